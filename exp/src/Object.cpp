@@ -1,0 +1,7 @@
+#include "Object.h"
+
+namespace YAV {
+
+CObject::~CObject() = default;
+
+} // namespace YAV
