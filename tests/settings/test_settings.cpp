@@ -136,6 +136,15 @@ TEST_F(SettingsTest, ReadRegistryStringFailingReadClosesTheKey)
     EXPECT_EQ("old", value);
 }
 
+TEST_F(SettingsTest, ReadRegistryStringOutOfMemoryIsAFailure)
+{
+    // The buffer for this size cannot be had: the class library's memory exception.
+    k4setlib_InflateNextSize(0x7FFFFFF0);
+    CString value = "old";
+    EXPECT_FALSE(ReadRegistryString(HKEY_LOCAL_MACHINE, TEST_KEY, "Text", value, FALSE));
+    EXPECT_EQ("old", value);
+}
+
 TEST_F(SettingsTest, ReadRegistryDwordCases)
 {
     struct Case { const char* subKey; const char* subKey2; const char* name; bool ok; DWORD expected; };
