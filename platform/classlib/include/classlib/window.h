@@ -63,6 +63,7 @@ public:
     CString GetWindowText() const;
     BOOL ShowWindow(int nCmdShow);
     BOOL IsWindowVisible() const;
+    DWORD GetStyle() const;
     BOOL EnableWindow(BOOL bEnable = TRUE);
     void MoveWindow(const RECT& rect, BOOL bRepaint = TRUE);
     void GetWindowRect(RECT* pRect) const;
