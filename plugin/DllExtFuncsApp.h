@@ -1,0 +1,20 @@
+#pragma once
+// The module's one application object.
+
+#include "QORDllApp.h"
+
+class CDllExtFuncsApp : public CQORDllApp
+{
+public:
+    enum { TRACE_COMPONENT_ID = 6 };
+
+    CDllExtFuncsApp();
+    ~CDllExtFuncsApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    void ReleaseObjectModel() override;
+};
+
+// The application object of ExtFuncs.dll.
+CDllExtFuncsApp& GetExtFuncsApp();
