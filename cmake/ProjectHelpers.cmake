@@ -43,9 +43,11 @@ function(qor_thirdparty_includes)
 endfunction()
 
 # A DLL built from our sources, optionally with a .def file.
-#   qor_dll(name SOURCES ... [DEF file] [LIBS ...] [OUTPUT_NAME n] [OUTPUT_DIR d])
+#   qor_dll(name SOURCES ... [DEF file] [LIBS ...] [DEFINES ...] [OUTPUT_NAME n] [OUTPUT_DIR d])
+# OUTPUT_DIR takes the DLL and its import library, so that a variant built under
+# the name of another DLL (OUTPUT_NAME) overwrites neither.
 function(qor_dll name)
-  cmake_parse_arguments(A "" "DEF;OUTPUT_NAME;OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "DEF;OUTPUT_NAME;OUTPUT_DIR" "SOURCES;LIBS;DEFINES" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
   qor_target_defaults(${name})
   set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "lib")
@@ -53,7 +55,11 @@ function(qor_dll name)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
   endif()
   if(A_OUTPUT_DIR)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${A_OUTPUT_DIR})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${A_OUTPUT_DIR}
+                                             ARCHIVE_OUTPUT_DIRECTORY ${A_OUTPUT_DIR})
+  endif()
+  if(A_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${A_DEFINES})
   endif()
   if(A_DEF)
     # The .def file names the exports exactly; no stdcall decoration on top.
@@ -65,10 +71,56 @@ function(qor_dll name)
   endif()
 endfunction()
 
+# Folder of variant DLLs: each variant target gets build/variants/<target>/.
+set(QOR_VARIANTS ${CMAKE_BINARY_DIR}/variants)
+
+# A folder of its own under build/bin, for programs that must see a chosen set of
+# DLLs: the loader takes a DLL from the program's folder first, and a missing
+# DLL is simply not there. The C++ runtime DLLs are always copied.
+#   qor_bin_folder(name [DLLS target[=file.dll] ...])
+# target=file.dll copies the target's DLL under another name. Programs go into
+# the folder with RUNTIME_OUTPUT_DIRECTORY ${QOR_BIN}/<name> and
+# add_dependencies(<program> qor_bin_<name>); qor_test(... DIR name) does both.
+function(qor_bin_folder name)
+  cmake_parse_arguments(A "" "" "DLLS" ${ARGN})
+  set(dir ${QOR_BIN}/${name})
+  set(outputs)
+  foreach(dll ${QOR_RUNTIME_DLLS})
+    get_filename_component(file ${dll} NAME)
+    add_custom_command(OUTPUT ${dir}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dll} ${dir}/${file}
+      DEPENDS ${dll} VERBATIM)
+    list(APPEND outputs ${dir}/${file})
+  endforeach()
+  foreach(spec ${A_DLLS})
+    if(spec MATCHES "^([^=]+)=(.+)$")
+      set(target ${CMAKE_MATCH_1})
+      set(file ${CMAKE_MATCH_2})
+    else()
+      set(target ${spec})
+      set(file $<TARGET_FILE_NAME:${spec}>)
+    endif()
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "qor_bin_folder(${name}): no target ${target}")
+    endif()
+    # One stamp per entry: the output name may be a generator expression.
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/qor_bin_${name}_${target}.stamp)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}> ${dir}/${file}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${target} VERBATIM)
+    list(APPEND outputs ${stamp})
+  endforeach()
+  add_custom_target(qor_bin_${name} DEPENDS ${outputs})
+endfunction()
+
 # A GoogleTest executable; every test case runs in its own Wine process.
-#   qor_test(name SOURCES ... [LIBS ...] [DIR bin-subdir] [PROPERTIES ...] [OWN_MAIN])
+#   qor_test(name SOURCES ... [LIBS ...] [DIR folder [DLLS ...]] [PROPERTIES ...] [OWN_MAIN])
+# DIR puts the test into its own folder of build/bin (see qor_bin_folder) with
+# the DLLs listed; tests that share a folder name it with DLLS once.
 function(qor_test name)
-  cmake_parse_arguments(A "OWN_MAIN" "DIR" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "OWN_MAIN" "DIR" "SOURCES;LIBS;PROPERTIES;DLLS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   qor_target_defaults(${name})
   target_link_libraries(${name} PRIVATE gmock gtest ${A_LIBS})
@@ -79,6 +131,14 @@ function(qor_test name)
   if(A_DIR)
     set(workdir ${QOR_BIN}/${A_DIR})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${workdir})
+    if(NOT TARGET qor_bin_${A_DIR})
+      qor_bin_folder(${A_DIR} DLLS ${A_DLLS})
+    elseif(A_DLLS)
+      message(FATAL_ERROR "qor_test(${name}): the DLLs of folder ${A_DIR} are set already")
+    endif()
+    add_dependencies(${name} qor_bin_${A_DIR})
+  elseif(A_DLLS)
+    message(FATAL_ERROR "qor_test(${name}): DLLS needs DIR")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

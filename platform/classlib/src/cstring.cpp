@@ -1,4 +1,5 @@
 #include "classlib/cstring.h"
+#include "classlib/exception.h"
 #include "classlib/module.h"
 
 #include <algorithm>
@@ -123,16 +124,26 @@ void CString::TrimRight()
     m_str.resize(n);
 }
 
+// Buffer growth fails as the class library's memory exception.
+void CString::Resize(size_t n)
+{
+    try {
+        m_str.resize(n, '\0');
+    } catch (const std::exception&) {
+        AfxThrowMemoryException();
+    }
+}
+
 char* CString::GetBuffer(int nMinLength)
 {
     if (nMinLength > GetLength())
-        m_str.resize(static_cast<size_t>(nMinLength), '\0');
+        Resize(static_cast<size_t>(nMinLength));
     return &m_str[0];
 }
 
 char* CString::GetBufferSetLength(int nLength)
 {
-    m_str.resize(nLength > 0 ? static_cast<size_t>(nLength) : 0u, '\0');
+    Resize(nLength > 0 ? static_cast<size_t>(nLength) : 0u);
     return &m_str[0];
 }
 

@@ -50,7 +50,8 @@ public:
     void TrimRight();
     void Trim() { TrimRight(); TrimLeft(); }
 
-    // Writable buffer of at least nMinLength characters plus terminator.
+    // Writable buffer of at least nMinLength characters plus terminator; a
+    // failed allocation throws CMemoryException*.
     char* GetBuffer(int nMinLength = 0);
     char* GetBufferSetLength(int nLength);
     // Ends buffer access: the length is nNewLength, or up to the first NUL when -1.
@@ -64,6 +65,8 @@ public:
     BOOL LoadString(HINSTANCE hInst, UINT nID);
 
 private:
+    void Resize(size_t n);
+
     std::string m_str;
 };
 

@@ -1,0 +1,52 @@
+// Place-holder replacement and ANSI to UTF-16 conversion.
+#include <gtest/gtest.h>
+
+#include "InvalidArgException.h"
+#include "StringEx.h"
+
+TEST(ReplacePlaceHolder, FillsPlaceHoldersInOrder)
+{
+    struct Case { std::string text; std::vector<const char*> values; std::string expected; };
+    const Case cases[] = {
+        {"%s and %s", {"one", "two"}, "one and two"},
+        {"%s and %s", {"one"}, "one and %s"},
+        {"%s and %s", {"one", "two", "three"}, "one and two"},
+        {"%s", {"%s", "word"}, "word"},
+        {"", {"one", "two"}, ""},
+        {"no place-holder", {"one"}, "no place-holder"},
+        {"[%s]", {nullptr}, "[]"},
+        {"%s%s", {}, "%s%s"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        ReplacePlaceHolder(text, "%s", c.values);
+        EXPECT_EQ(c.expected, text) << c.text;
+    }
+}
+
+TEST(ReplacePlaceHolder, OtherPlaceHolders)
+{
+    std::string text = "<name> is <name>";
+    ReplacePlaceHolder(text, "<name>", {"A", "B"});
+    EXPECT_EQ("A is B", text);
+}
+
+TEST(ReplacePlaceHolder, NullPlaceHolderIsRefused)
+{
+    std::string text = "%s";
+    try {
+        ReplacePlaceHolder(text, nullptr, {"x"});
+        FAIL() << "no exception";
+    } catch (const YAV::CInvalidArgException& e) {
+        EXPECT_EQ("Invalid argument exception: lpszPlaceHolder == NULL", e.GetMessage());
+    }
+    EXPECT_EQ("%s", text);
+}
+
+TEST(AnsiToWide, ConvertsWithTheAnsiCodePage)
+{
+    EXPECT_EQ(L"", AnsiToWide(nullptr));
+    EXPECT_EQ(L"", AnsiToWide(""));
+    EXPECT_EQ(L"silent-trace", AnsiToWide("silent-trace"));
+    EXPECT_EQ(L"Gr\u00fc\u00dfe \u20ac", AnsiToWide("Gr\xfc\xdf" "e \x80"));
+}
