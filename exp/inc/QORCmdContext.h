@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ComHolder.h"
 #include "IVEKMsgLog.h"
 #include "Object.h"
 
@@ -15,7 +16,7 @@ class CQORCmdContext : public YAV::CObject
 {
 public:
     CQORCmdContext(const char* lpszFuncName, HWND hParentWindow, bool bLogSummary, bool bSilent);
-    ~CQORCmdContext() override;
+    ~CQORCmdContext() override;   // releases the held message log
     CQORCmdContext(const CQORCmdContext&) = delete;
     CQORCmdContext& operator=(const CQORCmdContext&) = delete;
 
@@ -26,7 +27,7 @@ public:
     const std::string& GetDefErrDescDetail() const { return m_strDefErrDescDetail; }
     UINT GetTitleId() const { return m_nTitleId; }
     HWND GetParentWindow() const { return m_hParentWindow; }
-    IVEKMsgLog* GetMsgLog() const { return m_pMsgLog; }
+    IVEKMsgLog* GetMsgLog() const { return m_msgLog.Get(); }
     bool GetLogSummary() const { return m_bLogSummary; }
     bool IsSilent() const { return m_bSilent; }
 
@@ -35,7 +36,7 @@ public:
     void SetLogSummary(bool bLogSummary) { m_bLogSummary = bLogSummary; }
     void SetSilent(bool bSilent) { m_bSilent = bSilent; }
     // Holds one reference on the new log (null allowed) and releases the old one.
-    void SetMsgLog(IVEKMsgLog* pMsgLog);
+    void SetMsgLog(IVEKMsgLog* pMsgLog) { m_msgLog.Set(pMsgLog); }
     void SetFuncName(const char* lpszFuncName);
     // Loads the default error text (or detail) from the language resources, inserts filled.
     void SetDefErrDesc(UINT nIdText, const std::vector<const char*>* pInserts);
@@ -49,7 +50,7 @@ private:
     std::string m_strDefErrDescDetail;
     UINT m_nTitleId = 0;
     HWND m_hParentWindow = nullptr;
-    IVEKMsgLog* m_pMsgLog = nullptr;
+    YAV::CInterfacePtr<IVEKMsgLog> m_msgLog;
     bool m_bLogSummary = false;
     bool m_bSilent = false;
 };

@@ -2,7 +2,7 @@
 
 #include "Exceptions.h"
 #include "Trace.h"
-#include "Utilities.h"
+#include "StringEx.h"
 #include "k4chrtfn.h"
 
 #include "classlib/module.h"

@@ -2,7 +2,7 @@
 
 #include "Exceptions.h"
 #include "Trace.h"
-#include "Utilities.h"
+#include "StringEx.h"
 #include "k4chrtfn.h"
 
 namespace {
@@ -39,19 +39,7 @@ CQORCmdContext::CQORCmdContext(const char* lpszFuncName, HWND hParentWindow, boo
     }
 }
 
-CQORCmdContext::~CQORCmdContext()
-{
-    SetMsgLog(nullptr);
-}
-
-void CQORCmdContext::SetMsgLog(IVEKMsgLog* pMsgLog)
-{
-    if (pMsgLog)
-        pMsgLog->AddRef();
-    if (m_pMsgLog)
-        m_pMsgLog->Release();
-    m_pMsgLog = pMsgLog;
-}
+CQORCmdContext::~CQORCmdContext() = default;
 
 void CQORCmdContext::SetFuncName(const char* lpszFuncName)
 {

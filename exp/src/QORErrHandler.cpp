@@ -1,5 +1,6 @@
 #include "QORErrHandler.h"
 
+#include "ComHolder.h"
 #include "DlgVekMessageBox.h"
 #include "Exceptions.h"
 #include "Trace.h"
@@ -114,9 +115,9 @@ void CQORErrHandler::HandleError(CQORCmdContext& ctx)
 void CQORErrHandler::Report(CQORCmdContext& ctx, const std::string& text, const std::string& detail, UINT nIdTitle,
                             unsigned __int64 objectId)
 {
-    CQORCmdContext holder(nullptr, nullptr, false, false);   // keeps a reference of its own while reporting
-    IVEKMsgLog* pMsgLog = ctx.GetMsgLog();
-    holder.SetMsgLog(pMsgLog);
+    YAV::CInterfacePtr<IVEKMsgLog> msgLog;   // a reference of its own while reporting
+    msgLog.Set(ctx.GetMsgLog());
+    IVEKMsgLog* pMsgLog = msgLog.Get();
 
     if (pMsgLog) {
         CVekMsgLog log(pMsgLog);

@@ -1,8 +1,9 @@
 #include "VekMsgLog.h"
 
+#include "ComHolder.h"
 #include "Exceptions.h"
 #include "Trace.h"
-#include "Utilities.h"
+#include "StringEx.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ void CVekMsgLog::LogMsg_i(const std::string& text, long msgType, const std::vect
             }
         }
         message.insert(0, 4u * (indent & 0xFFFFu), ' ');
-        YAV::CBstr bstrMsg(SysAllocString(AnsiToWide(message.c_str()).c_str()));
-        HRESULT hr = m_pIVEKMsgLog->LogMsgText(bstrMsg, msgType, objectId);
+        YAV::CBstrHolder bstrMsg(::SysAllocString(AnsiToWide(message.c_str()).c_str()));
+        HRESULT hr = m_pIVEKMsgLog->LogMsgText(bstrMsg.Get(), msgType, objectId);
         if (FAILED(hr))
             TraceComFailure(hr, "m_pIVEKMsgLog->LogMsgText(bstrMsg, msgType, objectId)", __FILE__, __LINE__);
     } catch (...) {

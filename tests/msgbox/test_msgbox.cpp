@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DialogWatcher.h"
+#include "Variants.h"
 #include "DlgVekMessageBox.h"
 #include "Exceptions.h"
 #include "classlib/module.h"
@@ -19,6 +20,12 @@ using dialogsupport::DialogWatcher;
 namespace {
 
 const char kTemplateText1[] = "No further information available.";
+
+// The language library without the message box template.
+HMODULE LoadBareLanguageLibrary()
+{
+    return doubles::LoadVariant("k4plugrs_bare", "k4plugrs.dll");
+}
 
 // Resources of the test exe: the language library's plus the texts of the cases.
 class MessageBoxTest : public ::testing::Test
@@ -263,7 +270,7 @@ TEST_F(MessageBoxTest, BoxIsOwnedByTheTopLevelOwnerWhichItDisables)
 
 TEST_F(MessageBoxTest, MissingTemplateGivesMinusOneAndShowsNothing)
 {
-    HMODULE hBare = LoadLibraryA("k4plugrs-bare\\k4plugrs.dll");
+    HMODULE hBare = LoadBareLanguageLibrary();
     ASSERT_NE(nullptr, hBare);
     AfxSetResourceHandle(hBare);
     EXPECT_EQ(-1, Run([] { return DoVekMsgBox(nullptr, 510, MB_ICONHAND, 0); }, {}));
@@ -313,7 +320,7 @@ TEST_F(MessageBoxTest, ModelessBoxShowsClosesAndTakesNewTexts)
 
 TEST_F(MessageBoxTest, ModelessBoxWithoutTemplateCannotBeCreated)
 {
-    HMODULE hBare = LoadLibraryA("k4plugrs-bare\\k4plugrs.dll");
+    HMODULE hBare = LoadBareLanguageLibrary();
     ASSERT_NE(nullptr, hBare);
     AfxSetResourceHandle(hBare);
     YAV::CDlgVekMessageBox box(nullptr, 510, "Working", nullptr, MB_ICONASTERISK, 1, false);
