@@ -1,6 +1,7 @@
 #include "DllExtFuncsApp.h"
 
 #include "Exceptions.h"
+#include "Trace.h"
 
 #include "classlib/module.h"
 
@@ -16,7 +17,7 @@ CDllExtFuncsApp& GetExtFuncsApp()
 }
 
 CDllExtFuncsApp::CDllExtFuncsApp()
-    : CQORDllApp(TRACE_COMPONENT_ID)
+    : CQORDllApp(YAV::TRACE_COMPONENT_ID)
 {
 }
 

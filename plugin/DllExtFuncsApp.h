@@ -6,8 +6,6 @@
 class CDllExtFuncsApp : public CQORDllApp
 {
 public:
-    enum { TRACE_COMPONENT_ID = 6 };
-
     CDllExtFuncsApp();
     ~CDllExtFuncsApp() override;
 

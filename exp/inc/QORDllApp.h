@@ -15,8 +15,6 @@ class CTrace;
 class CQORDllApp : public CWinApp
 {
 public:
-    enum { TRACE_MODULE_ID = 22 };
-
     explicit CQORDllApp(int nTraceComponent);
     ~CQORDllApp() override;
 

@@ -63,7 +63,7 @@ void CQORDllApp::InitTrace_i()
     try {
         if (m_pTrace)
             return;
-        YAV::CTrace* pTrace = new YAV::CTrace(TRACE_MODULE_ID, static_cast<unsigned>(m_nTraceComponent), nullptr);
+        YAV::CTrace* pTrace = new YAV::CTrace(YAV::TRACE_MODULE_ID, static_cast<unsigned>(m_nTraceComponent), nullptr);
         m_pTrace = pTrace;
         YAV::SetTrace(m_pTrace);
     } catch (...) {

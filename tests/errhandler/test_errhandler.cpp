@@ -61,6 +61,13 @@ protected:
         return s.str();
     }
 
+    // The system's text of a code; string 8501 takes the place of a missing one.
+    static std::string SystemText(DWORD code)
+    {
+        std::string text = YAV::GetSystemErrorText(code);
+        return text.empty() ? Text(8501) : text;
+    }
+
     // Runs fn and returns the boxes it showed (each closed with OK).
     std::vector<DialogView> Boxes(const std::function<void()>& fn)
     {
@@ -104,10 +111,10 @@ TEST_F(ErrHandlerTest, EachKindOfFailureShowsItsTextAndDetail)
         {"access denied", [&](CQORCmdContext& c) { CQORErrHandler::HandleError(denied, c); },
          [] { return Text(2091); }, [&] { return none; }},
         {"memory", [](CQORCmdContext& c) { CQORErrHandler::HandleError(YAV::CMemoryException("full", "m.cpp", 1), c); },
-         [] { return YAV::GetSystemErrorText(0x8007000E); }, [&] { return none; }},
+         [] { return SystemText(0x8007000E); }, [&] { return none; }},
         {"unexpected",
          [](CQORCmdContext& c) { CQORErrHandler::HandleError(YAV::CUnexpectedException("odd", "u.cpp", 1), c); },
-         [] { return YAV::GetSystemErrorText(0x8000FFFF); }, [&] { return none; }},
+         [] { return SystemText(0x8000FFFF); }, [&] { return none; }},
         {"module", [&](CQORCmdContext& c) { CQORErrHandler::HandleError(module, c); },
          [] { return std::string("The module says no."); }, [&] { return none; }},
         {"class library memory",
@@ -116,7 +123,7 @@ TEST_F(ErrHandlerTest, EachKindOfFailureShowsItsTextAndDetail)
              CQORErrHandler::HandleError(e, c);
              e->Delete();
          },
-         [] { return YAV::GetSystemErrorText(0x8007000E); }, [&] { return none; }},
+         [] { return SystemText(0x8007000E); }, [&] { return none; }},
         {"class library other",
          [](CQORCmdContext& c) {
              ::CException* e = new ::CException;
@@ -125,7 +132,7 @@ TEST_F(ErrHandlerTest, EachKindOfFailureShowsItsTextAndDetail)
          },
          [] { return Text(8501); }, [&] { return none; }},
         {"std::bad_alloc", [](CQORCmdContext& c) { CQORErrHandler::HandleError(std::bad_alloc(), c); },
-         [] { return YAV::GetSystemErrorText(0x8007000E); }, [&] { return none; }},
+         [] { return SystemText(0x8007000E); }, [&] { return none; }},
         {"std::runtime_error", [](CQORCmdContext& c) { CQORErrHandler::HandleError(std::runtime_error("%s%n"), c); },
          [] { return Text(8501); }, [&] { return none; }},
         {"anything else", [](CQORCmdContext& c) { CQORErrHandler::HandleError(c); }, [] { return Text(8500); },
