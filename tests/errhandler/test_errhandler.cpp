@@ -18,8 +18,8 @@
 #include "classlib/module.h"
 #include "k4chrtfn_control.h"
 
-using dialogsupport::DialogView;
-using dialogsupport::DialogWatcher;
+using qortest::DialogView;
+using qortest::DialogWatcher;
 
 namespace {
 
@@ -71,7 +71,7 @@ protected:
     // Runs fn and returns the boxes it showed (each closed with OK).
     std::vector<DialogView> Boxes(const std::function<void()>& fn)
     {
-        DialogWatcher watcher(dialogsupport::Press({IDOK}));
+        DialogWatcher watcher(qortest::Press({IDOK}));
         fn();
         for (const std::string& p : watcher.Problems())
             ADD_FAILURE() << p;
@@ -183,7 +183,7 @@ TEST_F(ErrHandlerTest, InterfaceFailuresAboveLowWord0x200CountAsReported)
 
 TEST_F(ErrHandlerTest, MissingStringsFallBackToTheInternalErrorText)
 {
-    UseLanguage(doubles::LoadVariant("k4plugrs_few", "k4plugrs.dll"));
+    UseLanguage(qortest::LoadVariant("k4plugrs_few", "k4plugrs.dll"));
     const YAV::CException denied(0x80070005, "access.cpp", 5);
     const YAV::CInvalidArgException invalidArg("bad value", "module.cpp", 17);
     const std::vector<std::function<void(CQORCmdContext&)>> handlers = {
@@ -235,7 +235,7 @@ TEST_F(ErrHandlerTest, ReportWithoutTextShowsTheDefaultTextUnderTheContextTitle)
 
 TEST_F(ErrHandlerTest, MessageLogTakesTheReportInsteadOfTheBox)
 {
-    doubles::MsgLogDouble host;
+    qortest::MsgLogDouble host;
     HWND hParent = reinterpret_cast<HWND>(0x4321);
     {
         CQORCmdContext ctx("UVX_OnEditMenuItem", hParent, false, false);

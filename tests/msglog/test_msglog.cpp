@@ -7,7 +7,7 @@
 #include "Trace.h"
 #include "VekMsgLog.h"
 
-using doubles::MsgLogDouble;
+using qortest::MsgLogDouble;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace dialogsupport {
+namespace qortest {
 
 struct ControlView
 {
@@ -79,4 +79,4 @@ private:
 // A handler that presses the given buttons in every dialog.
 DialogWatcher::Handler Press(std::vector<int> ids);
 
-} // namespace dialogsupport
+} // namespace qortest

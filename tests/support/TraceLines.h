@@ -6,7 +6,7 @@
 
 #include "k4tracer_control.h"
 
-namespace doubles {
+namespace qortest {
 
 struct TraceLine
 {
@@ -37,4 +37,4 @@ inline int CountTraceLines(int level, const std::string& function, const std::st
     return n;
 }
 
-} // namespace doubles
+} // namespace qortest

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dialogsupport {
+namespace qortest {
 
 namespace {
 
@@ -153,4 +153,4 @@ DialogWatcher::Handler Press(std::vector<int> ids)
     return [ids](const DialogView&) { return ids; };
 }
 
-} // namespace dialogsupport
+} // namespace qortest

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace doubles {
+namespace qortest {
 
 inline HMODULE LoadVariant(const char* target, const char* file)
 {
@@ -22,4 +22,4 @@ inline HMODULE LoadVariant(const char* target, const char* file)
     return nullptr;
 }
 
-} // namespace doubles
+} // namespace qortest

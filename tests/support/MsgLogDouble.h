@@ -9,7 +9,7 @@
 
 #include "IVEKMsgLog.h"
 
-namespace doubles {
+namespace qortest {
 
 class MsgLogDouble
 {
@@ -68,4 +68,4 @@ private:
     Object m_object;
 };
 
-} // namespace doubles
+} // namespace qortest

@@ -1,6 +1,6 @@
 #include "MsgLogDouble.h"
 
-namespace doubles {
+namespace qortest {
 
 const void* const MsgLogDouble::s_vtbl[17] = {
     reinterpret_cast<const void*>(&MsgLogDouble::QueryInterface),
@@ -87,4 +87,4 @@ HRESULT STDMETHODCALLTYPE MsgLogDouble::GetErrorCounts(void* self, long* rnNumEr
     return log.getErrorCountsResult;
 }
 
-} // namespace doubles
+} // namespace qortest
