@@ -13,6 +13,7 @@
 #include "QORErrHandler.h"
 #include "StringEx.h"
 #include "Trace.h"
+#include "TraceLines.h"
 #include "Variants.h"
 #include "classlib/exception.h"
 #include "classlib/module.h"
@@ -32,10 +33,13 @@ protected:
     void SetUp() override
     {
         K4CF_Reset();
+        k4tracer_Reset();
+        YAV::SetTrace(&trace);
         UseLanguage(LoadLibraryA("k4plugrs.dll"));
     }
     void TearDown() override
     {
+        YAV::ClearTrace();
         YAV::SetResourceHandle(nullptr);
         YAV::SetExceptionResourceHandle(nullptr);
         AfxSetResourceHandle(AfxGetInstanceHandle());
@@ -86,6 +90,7 @@ protected:
     }
 
     HMODULE hLanguage = nullptr;
+    YAV::CTrace trace{22, 6, nullptr};
 };
 
 struct ShownCase
@@ -179,6 +184,22 @@ TEST_F(ErrHandlerTest, InterfaceFailuresAboveLowWord0x200CountAsReported)
     YAV::CComException e(static_cast<HRESULT>(0x80040201), "p->Call()", "com.cpp", 3);
     EXPECT_TRUE(Boxes([&] { CQORErrHandler::HandleError(e, ctx); }).empty());
     EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_LogSummary").empty());
+    std::vector<qortest::TraceLine> lines = qortest::TraceLines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(4, lines[0].level);
+    EXPECT_EQ("com.cpp", lines[0].function);
+}
+
+TEST_F(ErrHandlerTest, ForeignMessagesAreTracedAsTextUnderTheExportName)
+{
+    CQORCmdContext ctx("UVX_OnChartMenuItem", nullptr, false, true);
+    Prepare(ctx);
+    CQORErrHandler::HandleError(std::runtime_error("100%s done %n"), ctx);
+    CQORErrHandler::HandleError(std::runtime_error(""), ctx);
+    CQORErrHandler::HandleError(ctx);
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "UVX_OnChartMenuItem", "100%s done %n"));
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "UVX_OnChartMenuItem", "std::exception occured."));
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "UVX_OnChartMenuItem", "An unexpected error occured."));
 }
 
 TEST_F(ErrHandlerTest, MissingStringsFallBackToTheInternalErrorText)
@@ -278,6 +299,7 @@ TEST_F(ErrHandlerTest, ContextKeepsItsSettings)
     ctx.SetDefErrDesc(4242, &inserts);
     EXPECT_EQ(4242u, ctx.GetDefErrId());
     EXPECT_EQ("", ctx.GetDefErrDesc());
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "CQORCmdContext::SetDefErrDesc", "LoadString failed"));
     ctx.SetDefErrDesc(8500, &inserts);
     EXPECT_EQ(Text(8500), ctx.GetDefErrDesc());
 }
