@@ -268,7 +268,7 @@ TEST_F(MessageBoxTest, BoxIsOwnedByTheTopLevelOwnerWhichItDisables)
     DestroyWindow(hTop);
 }
 
-TEST_F(MessageBoxTest, MissingTemplateGivesMinusOneAndShowsNothing)
+TEST_F(MessageBoxTest, WithoutTemplateTheModalBoxGivesMinusOneAndTheModelessOneRaises)
 {
     HMODULE hBare = LoadBareLanguageLibrary();
     ASSERT_NE(nullptr, hBare);
@@ -276,6 +276,9 @@ TEST_F(MessageBoxTest, MissingTemplateGivesMinusOneAndShowsNothing)
     EXPECT_EQ(-1, Run([] { return DoVekMsgBox(nullptr, 510, MB_ICONHAND, 0); }, {}));
     EXPECT_EQ(-1, Run([] { return DoVekMsgBox(nullptr, 510, "Message", "Detail", MB_ICONHAND, 1); }, {}));
     EXPECT_TRUE(seen.empty());
+
+    YAV::CDlgVekMessageBox box(nullptr, 510, "Working", nullptr, MB_ICONASTERISK, 1, false);
+    EXPECT_THROW(box.Create(), YAV::CUnexpectedException);
     AfxSetResourceHandle(GetModuleHandleA(nullptr));
     FreeLibrary(hBare);
 }
@@ -316,17 +319,6 @@ TEST_F(MessageBoxTest, ModelessBoxShowsClosesAndTakesNewTexts)
     EXPECT_EQ(nullptr, box.m_hWnd);
     EXPECT_TRUE(IsWindowEnabled(hTop));
     DestroyWindow(hTop);
-}
-
-TEST_F(MessageBoxTest, ModelessBoxWithoutTemplateCannotBeCreated)
-{
-    HMODULE hBare = LoadBareLanguageLibrary();
-    ASSERT_NE(nullptr, hBare);
-    AfxSetResourceHandle(hBare);
-    YAV::CDlgVekMessageBox box(nullptr, 510, "Working", nullptr, MB_ICONASTERISK, 1, false);
-    EXPECT_THROW(box.Create(), YAV::CUnexpectedException);
-    AfxSetResourceHandle(GetModuleHandleA(nullptr));
-    FreeLibrary(hBare);
 }
 
 } // namespace
