@@ -1,6 +1,9 @@
 #include <windows.h>
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+#include "classlib/app.h"
+
+// The class library starts and ends the application object.
+BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpReserved)
 {
-    return TRUE;
+    return AfxDllMain(hInstance, dwReason, lpReserved);
 }

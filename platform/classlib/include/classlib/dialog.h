@@ -1,0 +1,68 @@
+#pragma once
+// CDialog: a dialog on a Win32 template loaded from the current resource
+// handle; modal (own message loop) or modeless, with data exchange and a
+// message map. No C++ exception leaves its dialog procedure.
+
+#include <windows.h>
+
+#include <vector>
+
+#include "classlib/window.h"
+
+class CDialog;
+
+class CDataExchange
+{
+public:
+    CDataExchange(CDialog* pDlgWnd, BOOL bSaveAndValidate)
+        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+
+    // Ends the exchange as failed (UpdateData returns FALSE).
+    [[noreturn]] void Fail();
+
+    BOOL m_bSaveAndValidate;
+    CDialog* m_pDlgWnd;
+};
+
+// Binds a control object to the dialog's control nIDC.
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+
+class CDialog : public CWnd
+{
+public:
+    explicit CDialog(UINT nIDTemplate, HWND hParentWnd = nullptr);
+    ~CDialog() override;
+
+    // Runs the dialog modally: the end code, or -1 when it cannot be created.
+    virtual INT_PTR DoModal();
+    // Creates the dialog modeless; FALSE when it cannot be created.
+    BOOL Create(UINT nIDTemplate, HWND hParentWnd);
+    // Ends a modal run with nResult (a modeless dialog is only hidden).
+    void EndDialog(int nResult);
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+    UINT GetTemplateId() const { return m_nIDTemplate; }
+    HWND GetParentHwnd() const { return m_hParentWnd; }
+
+protected:
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual void DoDataExchange(CDataExchange* pDX);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend void DDX_Control(CDataExchange*, int, CWnd&);
+    static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    const DLGTEMPLATE* FindTemplate(UINT nIDTemplate) const;
+    void RunModalLoop();
+
+    UINT m_nIDTemplate;
+    HWND m_hParentWnd;
+    bool m_bInModal = false;
+    bool m_bEndModal = false;
+    int m_nModalResult = -1;
+    std::vector<CWnd*> m_boundControls;
+};

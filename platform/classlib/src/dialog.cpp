@@ -1,0 +1,207 @@
+#include "classlib/dialog.h"
+#include "classlib/module.h"
+
+#include <algorithm>
+
+namespace {
+
+// Raised by CDataExchange::Fail; caught by UpdateData.
+struct DataExchangeFailure
+{
+};
+
+} // namespace
+
+void CDataExchange::Fail()
+{
+    throw DataExchangeFailure();
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    if (rControl.m_hWnd)
+        return;
+    HWND hControl = ::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, nIDC);
+    if (!hControl)
+        pDX->Fail();
+    rControl.Attach(hControl);
+    std::vector<CWnd*>& bound = pDX->m_pDlgWnd->m_boundControls;
+    if (std::find(bound.begin(), bound.end(), &rControl) == bound.end())
+        bound.push_back(&rControl);
+}
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_COMMAND(IDOK, OnOK)
+    ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT nIDTemplate, HWND hParentWnd)
+    : m_nIDTemplate(nIDTemplate), m_hParentWnd(hParentWnd)
+{
+}
+
+CDialog::~CDialog()
+{
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        ::DestroyWindow(m_hWnd);
+}
+
+const DLGTEMPLATE* CDialog::FindTemplate(UINT nIDTemplate) const
+{
+    HINSTANCE hInst = AfxGetResourceHandle();
+    HRSRC hResource = hInst ? ::FindResourceA(hInst, MAKEINTRESOURCEA(nIDTemplate), MAKEINTRESOURCEA(5)) : nullptr;
+    HGLOBAL hTemplate = hResource ? ::LoadResource(hInst, hResource) : nullptr;
+    return hTemplate ? static_cast<const DLGTEMPLATE*>(::LockResource(hTemplate)) : nullptr;
+}
+
+INT_PTR CDialog::DoModal()
+{
+    const DLGTEMPLATE* pTemplate = FindTemplate(m_nIDTemplate);
+    if (!pTemplate)
+        return -1;
+
+    HWND hOwner = GetTopLevelOwner(m_hParentWnd);
+    bool bEnableOwner = false;
+    if (hOwner && ::IsWindowEnabled(hOwner)) {
+        ::EnableWindow(hOwner, FALSE);
+        bEnableOwner = true;
+    }
+
+    m_bInModal = true;
+    m_bEndModal = false;
+    m_nModalResult = -1;
+    HWND hWnd = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), pTemplate, hOwner, &CDialog::DialogProc,
+                                             reinterpret_cast<LPARAM>(this));
+    if (hWnd) {
+        if (!m_bEndModal)
+            ::ShowWindow(hWnd, SW_SHOWNORMAL);
+        RunModalLoop();
+    }
+
+    if (bEnableOwner)
+        ::EnableWindow(hOwner, TRUE);
+    if (hWnd && ::IsWindow(hWnd)) {
+        if (hOwner && ::GetActiveWindow() == hWnd)
+            ::SetActiveWindow(hOwner);
+        ::DestroyWindow(hWnd);
+    }
+    m_bInModal = false;
+    return m_nModalResult;
+}
+
+void CDialog::RunModalLoop()
+{
+    MSG msg;
+    while (!m_bEndModal && m_hWnd) {
+        BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (got == -1)
+            break;
+        if (got == 0) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            m_nModalResult = -1;
+            break;
+        }
+        if (!::IsDialogMessageA(m_hWnd, &msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, HWND hParentWnd)
+{
+    m_nIDTemplate = nIDTemplate;
+    m_hParentWnd = hParentWnd;
+    const DLGTEMPLATE* pTemplate = FindTemplate(nIDTemplate);
+    if (!pTemplate)
+        return FALSE;
+    m_bInModal = false;
+    HWND hWnd = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), pTemplate, hParentWnd, &CDialog::DialogProc,
+                                             reinterpret_cast<LPARAM>(this));
+    return hWnd != nullptr;
+}
+
+void CDialog::EndDialog(int nResult)
+{
+    m_nModalResult = nResult;
+    if (m_bInModal) {
+        m_bEndModal = true;
+        if (m_hWnd)
+            ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
+    } else if (m_hWnd) {
+        ::ShowWindow(m_hWnd, SW_HIDE);
+    }
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const DataExchangeFailure&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::DoDataExchange(CDataExchange*)
+{
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CDialog* pDlg = nullptr;
+    if (message == WM_INITDIALOG) {
+        pDlg = reinterpret_cast<CDialog*>(lParam);
+        ::SetWindowLongPtrA(hWnd, DWLP_USER, lParam);
+        pDlg->m_hWnd = hWnd;
+    } else {
+        pDlg = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(hWnd, DWLP_USER));
+    }
+    if (!pDlg)
+        return FALSE;
+    try {
+        return pDlg->Dispatch(message, wParam, lParam);
+    } catch (...) {
+        // Nothing may unwind into the system's dialog code.
+        ::OutputDebugStringA("classlib: exception caught in a dialog procedure\n");
+        return FALSE;
+    }
+}
+
+INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog();
+    case WM_COMMAND:
+        return OnCommand(wParam, lParam);
+    case WM_NCDESTROY:
+        for (CWnd* pControl : m_boundControls)
+            pControl->Detach();
+        m_boundControls.clear();
+        ::SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
+        m_hWnd = nullptr;
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
