@@ -476,6 +476,31 @@ TEST_F(EngineFunctionsTest, FailureOfTheEngineComesBackWithItsNumber)
     EXPECT_EQ(taskId, sim::id("CPU1/Task9"));
 }
 
+TEST_F(EngineFunctionsTest, TextOutputsAreEmptiedBeforeTheCall)
+{
+    // Buffers without a NUL, as a caller may leave them.
+    char path[260], file[260];
+    std::memset(path, 'x', sizeof(path));
+    std::memset(file, 'x', sizeof(file));
+    ASSERT_EQ(0u, gl_ProjectPathGet(fb, path, file, kTid));
+    EXPECT_STREQ("C:\\Projects\\Proj", path);
+    const std::vector<std::string> lines = loggedTexts("DB_PARATRACE");
+    ASSERT_EQ(8u, lines.size());
+    EXPECT_EQ("  IN: projectPath = (char *)\"\"", lines[1]);
+    EXPECT_EQ("  IN: projectFile = (char *)\"\"", lines[2]);
+    EXPECT_EQ("  OUT: projectFile = (char *)\"Proj.prj\"", lines[6]);
+
+    // A call the engine fails without writing leaves empty texts, not the caller's bytes.
+    char name[52] = "stale";
+    char comment[257] = "stale";
+    ASSERT_TRUE(sim::faultAdd("gl_ObjectNameGet", 0x20101, 0, 0, 0));
+    ASSERT_TRUE(sim::faultAdd("gl_ObjectCommentGet", 0x20101, 0, 0, 0));
+    EXPECT_EQ(0x20101u, errorIdNumber(gl_ObjectNameGet(g1, name, kTid)));
+    EXPECT_EQ(0x20101u, errorIdNumber(gl_ObjectCommentGet(g1, comment, kTid)));
+    EXPECT_STREQ("", name);
+    EXPECT_STREQ("", comment);
+}
+
 TEST_F(EngineFunctionsTest, ListWalkerFollowsTheListProtocol)
 {
     struct Case {
