@@ -496,10 +496,10 @@ void Engine::CreateBlockVars(Object& block, Object& type)
                 throw EngineError(kErrWrongKind, PathOf(*var) + " is a " + KindName(var->kind) +
                                                      ", its type's " + varType.name + " a " +
                                                      KindName(varType.kind));
-            if (!var) {
+            if (!var)
                 var = &Create(block, varKind, varType.name);
+            if (DataType(*var) == 0)
                 SetFieldNumber(*var, *FindField(*FindKind(varKind), "dataType"), DataType(varType));
-            }
             if (var->type == 0)
                 var->type = varType.id;
             if (var->children.empty()) {
