@@ -1,5 +1,6 @@
 #include "HostOps.h"
 
+#include <algorithm>
 #include <map>
 
 namespace q9 {
@@ -78,8 +79,7 @@ public:
         for (Id originalId : m_order)
             CopySources(m_engine.Get(originalId), m_engine.Get(m_map.at(originalId)));
         if (m_flags & kCopyRunSeq)
-            for (Id originalId : m_order)
-                Install(m_engine.Get(originalId));
+            InstallCopies();
         for (auto& entry : m_groups)
             for (Id element : m_engine.Get(entry.first).runSeq.Ids())
                 if (m_map.count(element))
@@ -150,22 +150,30 @@ private:
         return there && there->kind == IEC_OBJ_TASK ? there : nullptr;
     }
 
-    // Installs the copy of an installed original: into a new group beside the original's
-    // group, or directly behind the original in its task.
-    void Install(Object& original)
+    // Installs the copies where their originals run, in the originals' order: into new groups
+    // beside the originals' groups, or directly behind the originals in their tasks.
+    void InstallCopies()
     {
-        if (!IsInstallableKind(original.kind) || original.kind == IEC_OBJ_PROCESSING_GROUP)
-            return;
-        Object& copy = m_engine.Get(m_map.at(original.id));
-        for (Id parentId : original.installedIn.Ids()) {
-            Object& parent = m_engine.Get(parentId);
-            Object* task = DestTask(m_engine.TaskOf(parent));
-            if (!task)
+        std::vector<Id> tasks;
+        for (Id originalId : m_order)
+            for (Id parentId : m_engine.Get(originalId).installedIn.Ids()) {
+                const Id task = m_engine.TaskOf(m_engine.Get(parentId)).id;
+                if (std::find(tasks.begin(), tasks.end(), task) == tasks.end())
+                    tasks.push_back(task);
+            }
+        for (Id taskId : tasks) {
+            Object* dest = DestTask(m_engine.Get(taskId));
+            if (!dest)
                 continue;
-            if (parent.kind == IEC_OBJ_PROCESSING_GROUP) {
-                GroupFor(parent, *task);
-            } else if (!m_engine.InstallationIn(copy, *task)) {
-                m_engine.Install(copy, *task, SameResource() ? original.id : task->runSeq.Last());
+            for (Id elementId : m_engine.Get(taskId).runSeq.Ids()) {
+                Object& element = m_engine.Get(elementId);
+                if (element.kind == IEC_OBJ_PROCESSING_GROUP) {
+                    for (Id member : element.runSeq.Ids())
+                        if (m_map.count(member) && !m_groups.count(element.id))
+                            GroupFor(element, *dest);
+                } else if (const Id copy = Mapped(element.id)) {
+                    m_engine.Install(m_engine.Get(copy), *dest, SameResource() ? element.id : dest->runSeq.Last());
+                }
             }
         }
     }
