@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,53 @@ inline std::vector<ObjectId> Elements(const std::vector<Step>& steps, std::uint3
         if (s.number == 0 || s.number == last)
             ids.push_back(s.element);
     return ids;
+}
+
+// List calls of the engine as walks take them.
+using ListCall = std::function<EngineErrorId(MODE, ObjectId&)>;
+
+inline ListCall TasksOf(ObjectId resource)
+{
+    return [=](MODE mode, ObjectId& id) { return iec_TasksGet(mode, resource, &id, kNoTransaction); };
+}
+
+inline ListCall ChildBlocks(ObjectId chart, IEC_SELECT filter)
+{
+    auto iter = std::make_shared<unsigned long long>(0);
+    return [=](MODE mode, ObjectId& id) {
+        IEC_OBJECT_TYPE kind;
+        return iec_VekBlocksGet(mode, filter, chart, iter.get(), &id, &kind, kNoTransaction);
+    };
+}
+
+inline ListCall VarsOf(ObjectId owner, IEC_SELECT filter)
+{
+    return [=](MODE mode, ObjectId& id) {
+        IEC_OBJECT_TYPE kind;
+        return iec_VarsGet(mode, filter, owner, &id, &kind, kNoTransaction);
+    };
+}
+
+inline ListCall ElementsOf(ObjectId owner)
+{
+    auto iter = std::make_shared<unsigned long long>(0);
+    return [=](MODE mode, ObjectId& id) { return iec_StructureElementsGet(mode, owner, iter.get(), &id, kNoTransaction); };
+}
+
+inline ListCall TaskElementsOf(ObjectId task)
+{
+    return [=](MODE mode, ObjectId& id) {
+        IEC_OBJECT_TYPE kind;
+        return iec_TaskElementsGet(mode, IEC_SELECT_ALL, task, &id, &kind, kNoTransaction);
+    };
+}
+
+inline ListCall GroupBlocksOf(ObjectId group)
+{
+    return [=](MODE mode, ObjectId& id) {
+        IEC_OBJECT_TYPE kind;
+        return iec_ProcessingGroupBlocksGet(mode, IEC_SELECT_ALL, group, &id, &kind, kNoTransaction);
+    };
 }
 
 class EngineTest : public ::testing::Test

@@ -29,14 +29,8 @@ TEST_F(EngineTest, ACopiedChartGetsNewGroupsConnectionsAndPointer)
     // The copied blocks run in a new group of the same task, right behind the original group.
     const ObjectId group = Id("CPU1/OB1/Tank(1)");
     EXPECT_EQ(Ids({"CPU1/OB1/Tank", "CPU1/OB1/Tank(1)", "CPU1/Tank/Sub/Inner", "CPU1/Tank(1)/Sub/Inner"}),
-              Elements(Walk([&](MODE mode, ObjectId& id) {
-                  IEC_OBJECT_TYPE kind;
-                  return iec_TaskElementsGet(mode, IEC_SELECT_ALL, Id("CPU1/OB1"), &id, &kind, kNoTransaction);
-              })));
-    EXPECT_EQ(Ids({"CPU1/Tank(1)/Sum", "CPU1/Tank(1)/Ctrl"}), Elements(Walk([&](MODE mode, ObjectId& id) {
-                  IEC_OBJECT_TYPE kind;
-                  return iec_ProcessingGroupBlocksGet(mode, IEC_SELECT_ALL, group, &id, &kind, kNoTransaction);
-              })));
+              Elements(Walk(TaskElementsOf(Id("CPU1/OB1")))));
+    EXPECT_EQ(Ids({"CPU1/Tank(1)/Sum", "CPU1/Tank(1)/Ctrl"}), Elements(Walk(GroupBlocksOf(group))));
     Iec_ProcessingGroup record{};
     ASSERT_EQ(0u, Number(iec_ProcessingGroupRead(group, &record, kNoTransaction)));
     EXPECT_EQ("Tank(1)", RecordText(record.name));
@@ -66,10 +60,7 @@ TEST_F(EngineTest, ACopyIntoAnotherResourceTakesItsTypesAndRefersToOutsideSource
     EXPECT_EQ(Id("CPU2/PID"), type);
     EXPECT_EQ((std::vector<Json>{Json{{"text", "Level"}}}), SourcesOf(Id("CPU2/Tank/Ctrl/PV")));
     EXPECT_EQ(std::vector<Json>{"CPU2/Tank/Setpoint"}, SourcesOf(Id("CPU2/Tank/Ctrl/SP")));
-    EXPECT_EQ(Ids({"CPU2/OB1/Tank", "CPU2/Tank/Sub/Inner"}), Elements(Walk([&](MODE mode, ObjectId& id) {
-                  IEC_OBJECT_TYPE kind;
-                  return iec_TaskElementsGet(mode, IEC_SELECT_ALL, Id("CPU2/OB1"), &id, &kind, kNoTransaction);
-              })));
+    EXPECT_EQ(Ids({"CPU2/OB1/Tank", "CPU2/Tank/Sub/Inner"}), Elements(Walk(TaskElementsOf(Id("CPU2/OB1")))));
 }
 
 TEST_F(EngineTest, MovesKeepTheIdInsideAResourceAndMakeANewOneAcrossResources)

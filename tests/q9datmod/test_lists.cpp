@@ -1,44 +1,9 @@
 // The list protocol: 0 an element and more follow, 166 the last element, 36 none;
 // positions kept per list and thread, or carried by the caller in iter.
+#include <memory>
 #include <thread>
 
 #include "EngineTest.h"
-
-namespace {
-
-using ListCall = std::function<EngineErrorId(MODE, ObjectId&)>;
-
-ListCall TasksOf(ObjectId resource)
-{
-    return [=](MODE mode, ObjectId& id) { return iec_TasksGet(mode, resource, &id, kNoTransaction); };
-}
-
-ListCall ChildBlocks(ObjectId chart, IEC_SELECT filter)
-{
-    auto iter = std::make_shared<unsigned long long>(0);
-    return [=](MODE mode, ObjectId& id) {
-        IEC_OBJECT_TYPE kind;
-        return iec_VekBlocksGet(mode, filter, chart, iter.get(), &id, &kind, kNoTransaction);
-    };
-}
-
-ListCall VarsOf(ObjectId owner, IEC_SELECT filter)
-{
-    return [=](MODE mode, ObjectId& id) {
-        IEC_OBJECT_TYPE kind;
-        return iec_VarsGet(mode, filter, owner, &id, &kind, kNoTransaction);
-    };
-}
-
-ListCall ElementsOf(ObjectId owner)
-{
-    auto iter = std::make_shared<unsigned long long>(0);
-    return [=](MODE mode, ObjectId& id) {
-        return iec_StructureElementsGet(mode, owner, iter.get(), &id, kNoTransaction);
-    };
-}
-
-} // namespace
 
 TEST_F(EngineTest, ListsEndWithTheirLastElementOrAnswerNoneWhenEmpty)
 {
@@ -75,15 +40,8 @@ TEST_F(EngineTest, ListsEndWithTheirLastElementOrAnswerNoneWhenEmpty)
         {"variable elements", ElementsOf(Id("CPU1/Tank/Ctrl/PAR")),
          Ids({"CPU1/Tank/Ctrl/PAR/GAIN", "CPU1/Tank/Ctrl/PAR/TI"})},
         {"no elements", ElementsOf(Id("CPU1/Level")), {}},
-        {"task elements", [&](MODE mode, ObjectId& id) {
-             IEC_OBJECT_TYPE kind;
-             return iec_TaskElementsGet(mode, IEC_SELECT_ALL, Id("CPU1/OB1"), &id, &kind, kNoTransaction);
-         }, Ids({"CPU1/OB1/Tank", "CPU1/Tank/Sub/Inner"})},
-        {"group blocks", [&](MODE mode, ObjectId& id) {
-             IEC_OBJECT_TYPE kind;
-             return iec_ProcessingGroupBlocksGet(mode, IEC_SELECT_ALL, Id("CPU1/OB1/Tank"), &id, &kind,
-                                                 kNoTransaction);
-         }, Ids({"CPU1/Tank/Sum", "CPU1/Tank/Ctrl"})},
+        {"task elements", TaskElementsOf(Id("CPU1/OB1")), Ids({"CPU1/OB1/Tank", "CPU1/Tank/Sub/Inner"})},
+        {"group blocks", GroupBlocksOf(Id("CPU1/OB1/Tank")), Ids({"CPU1/Tank/Sum", "CPU1/Tank/Ctrl"})},
     };
     for (const Case& c : cases) {
         const std::vector<Step> steps = Walk(c.call);

@@ -41,10 +41,7 @@ TEST_F(EngineTest, ObjectsAreFoundByPathAndShowTheirKindAndResourceInTheirIds)
 TEST_F(EngineTest, BlocksGetTheVariablesOfTheirTypeInTheTypesOrder)
 {
     const ObjectId ctrl = Id("CPU1/Tank/Ctrl");
-    const auto vars = Elements(Walk([&](MODE mode, ObjectId& var) {
-        IEC_OBJECT_TYPE kind;
-        return iec_VarsGet(mode, IEC_SELECT_ALL, ctrl, &var, &kind, kNoTransaction);
-    }));
+    const auto vars = Elements(Walk(VarsOf(ctrl, IEC_SELECT_ALL)));
     EXPECT_EQ(Ids({"CPU1/Tank/Ctrl/SP", "CPU1/Tank/Ctrl/PV", "CPU1/Tank/Ctrl/LMN", "CPU1/Tank/Ctrl/PAR"}), vars);
 
     ObjectId varType = 0;

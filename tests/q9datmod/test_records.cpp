@@ -137,10 +137,7 @@ TEST_F(EngineTest, TheInputCountOfAVariableBlockFollowsItsRecord)
     EXPECT_EQ(4, after.numberInVars);
     after.numberInVars = before.numberInVars;
     EXPECT_EQ(0, std::memcmp(&before, &after, sizeof after));
-    const auto inputs = Elements(Walk([&](MODE mode, ObjectId& id) {
-        IEC_OBJECT_TYPE kind;
-        return iec_VarsGet(mode, IEC_SELECT_IS_IN_VAR, sum, &id, &kind, kNoTransaction);
-    }));
+    const auto inputs = Elements(Walk(VarsOf(sum, IEC_SELECT_IS_IN_VAR)));
     EXPECT_EQ(Ids({"CPU1/Tank/Sum/IN1", "CPU1/Tank/Sum/IN2", "CPU1/Tank/Sum/IN3", "CPU1/Tank/Sum/IN4"}), inputs);
     ObjectId varType = 0;
     EXPECT_EQ(0u, Number(iec_VarTypeGet(Id("CPU1/Tank/Sum/IN4"), &varType, kNoTransaction)));

@@ -5,13 +5,7 @@ namespace {
 
 std::vector<ObjectId> RunSeqOf(ObjectId parent)
 {
-    IEC_OBJECT_TYPE kind = q9sim_Kind(parent) == IEC_OBJ_TASK ? IEC_OBJ_TASK : IEC_OBJ_PROCESSING_GROUP;
-    return Elements(Walk([&](MODE mode, ObjectId& id) {
-        IEC_OBJECT_TYPE elementKind;
-        return kind == IEC_OBJ_TASK
-                   ? iec_TaskElementsGet(mode, IEC_SELECT_ALL, parent, &id, &elementKind, kNoTransaction)
-                   : iec_ProcessingGroupBlocksGet(mode, IEC_SELECT_ALL, parent, &id, &elementKind, kNoTransaction);
-    }));
+    return Elements(Walk(q9sim_Kind(parent) == IEC_OBJ_TASK ? TaskElementsOf(parent) : GroupBlocksOf(parent)));
 }
 
 struct Pointer

@@ -78,15 +78,23 @@ bool Walks::Key::operator<(const Key& other) const
 
 Walks::Walk& Walks::Start(const Key& key, const ListCodes& codes)
 {
+    std::size_t open = 0;
+    auto oldest = m_walks.end();
     for (auto it = m_walks.lower_bound(Key{key.thread, key.function, 0, 0});
          it != m_walks.end() && it->first.thread == key.thread && it->first.function == key.function;) {
-        if (it->second.done)
+        if (it->second.done) {
             it = m_walks.erase(it);
-        else
-            ++it;
+            continue;
+        }
+        ++open;
+        if (oldest == m_walks.end() || it->second.started < oldest->second.started)
+            oldest = it;
+        ++it;
     }
+    if (open >= kOpenMax && !m_walks.count(key))
+        m_walks.erase(oldest);
     Walk& walk = m_walks[key];
-    walk = Walk{codes, WalkPos{}, false};
+    walk = Walk{codes, WalkPos{}, false, ++m_started};
     return walk;
 }
 
@@ -132,13 +140,13 @@ Engine::Engine()
     m_objects.emplace(project->id, std::move(project));
 }
 
-Object* Engine::Find(Id id)
+Object* Engine::Find(Id id) const
 {
     auto it = m_objects.find(id);
     return it == m_objects.end() ? nullptr : it->second.get();
 }
 
-Object& Engine::Get(Id id)
+Object& Engine::Get(Id id) const
 {
     Object* object = Find(id);
     if (!object)
@@ -146,7 +154,7 @@ Object& Engine::Get(Id id)
     return *object;
 }
 
-Object& Engine::Get(Id id, std::uint32_t kind)
+Object& Engine::Get(Id id, std::uint32_t kind) const
 {
     Object& object = Get(id);
     if (object.kind != kind)
@@ -165,13 +173,13 @@ std::vector<Id> Engine::AllIds() const
     return ids;
 }
 
-Object* Engine::Child(const Object& parent, const std::string& name)
+Object* Engine::Child(const Object& parent, const std::string& name) const
 {
     auto it = parent.childByName.find(name);
     return it == parent.childByName.end() ? nullptr : Find(it->second);
 }
 
-Object* Engine::Lookup(const std::string& path)
+Object* Engine::Lookup(const std::string& path) const
 {
     Object* object = &Project();
     std::size_t start = 0;
@@ -185,7 +193,7 @@ Object* Engine::Lookup(const std::string& path)
     return object;
 }
 
-std::string Engine::PathOf(const Object& object)
+std::string Engine::PathOf(const Object& object) const
 {
     std::string path;
     for (const Object* o = &object; o && o->kind != kKindProject; o = Find(o->parent))
@@ -193,7 +201,7 @@ std::string Engine::PathOf(const Object& object)
     return path;
 }
 
-Object* Engine::ResourceOf(const Object& object)
+Object* Engine::ResourceOf(const Object& object) const
 {
     for (Object* o = Find(object.id); o; o = Find(o->parent))
         if (o->kind == IEC_OBJ_RESOURCE)
@@ -201,7 +209,7 @@ Object* Engine::ResourceOf(const Object& object)
     return nullptr;
 }
 
-Object* Engine::EnclosingChart(const Object& object)
+Object* Engine::EnclosingChart(const Object& object) const
 {
     for (Object* o = Find(object.parent); o; o = Find(o->parent))
         if (o->kind == IEC_OBJ_VEK)
@@ -248,7 +256,7 @@ void Engine::CheckSiblingName(const Object& parent, std::uint32_t kind, const st
     if (it == parent.childByName.end() || (self && it->second == self->id))
         return;
     const Object& other = *m_objects.at(it->second);
-    const std::string where = const_cast<Engine*>(this)->PathOf(parent);
+    const std::string where = PathOf(parent);
     if (other.kind == kind)
         throw EngineError(kErrExists, "a " + KindName(kind) + " named \"" + name + "\" exists already in \"" +
                                           where + "\"");
