@@ -83,6 +83,19 @@ TEST_F(EngineTest, GlobalDeclarationsAndUnitsAreMadeOnce)
     EXPECT_EQ(ms, Id("Global declarations/Units/ms"));
 }
 
+TEST_F(EngineTest, DeclarationsOfAProjectFileHoldTheirUnitsAndEnumerations)
+{
+    ASSERT_EQ(0, q9sim_LoadText(R"({"project": {"path": "C:\\P", "children": [
+        {"kind": "globalDecl", "name": "Decl", "children": [{"kind": "units", "name": "U",
+          "children": [{"kind": "unit", "name": "m"}]}]}]}})")) << q9sim_LastError();
+    ObjectId ids[3] = {};
+    EXPECT_EQ(0x10003u, Number(gl_GlobalDeclCreate("C:\\P", &ids[0], &ids[1], &ids[2], kNoTransaction)));
+    EXPECT_EQ(Id("Decl"), ids[0]);
+    EXPECT_EQ(Id("Decl/Enumerations"), ids[1]);
+    EXPECT_EQ(Id("Decl/U"), ids[2]);
+    EXPECT_EQ(0u, q9sim_Create(Id(""), R"({"kind": "globalDecl", "name": "Second"})"));
+}
+
 TEST_F(EngineTest, SystemTimesConvertToEngineTimeStampsAndBack)
 {
     SYSTEMTIME st{};

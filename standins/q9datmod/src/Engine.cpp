@@ -281,6 +281,9 @@ Object& Engine::Create(Object& parent, std::uint32_t kind, const std::string& na
                                               KindName(parent.kind) + " (\"" + PathOf(parent) + "\")");
     CheckName(kind, name);
     CheckSiblingName(parent, kind, name, nullptr);
+    const bool single = kind == kKindGlobalDecl || kind == kKindEnumTypes || kind == kKindUnits;
+    if (single && Count(parent, static_cast<int>(kind)) != 0)
+        throw EngineError(kErrExists, "\"" + PathOf(parent) + "\" has a " + KindName(kind) + " already");
 
     std::uint32_t resourceNumber = 0;
     if (kind == IEC_OBJ_RESOURCE) {
@@ -448,8 +451,7 @@ void Engine::StoreRecord(Object& object, const unsigned char* bytes)
             if (!type || FieldNumber(*type, "hasVariableInputCount") != 1)
                 throw EngineError(kErrNotAllowed, "the input count of " + PathOf(object) +
                                                       " is fixed by its type");
-            const IdList* typeInputs = List(*type, IEC_OBJ_IN_VAR_TYPE);
-            const std::size_t minimum = typeInputs ? typeInputs->Size() : 0;
+            const std::size_t minimum = Count(*type, IEC_OBJ_IN_VAR_TYPE);
             if (inputs < minimum || inputs > kMaxInputs)
                 throw EngineError(kErrBadArgument, "a block of type " + type->name + " has " +
                                                        std::to_string(minimum) + " to " +
@@ -471,6 +473,14 @@ void Engine::StoreRecord(Object& object, const unsigned char* bytes)
     Touch(object, resize);
 }
 
+void Engine::CompleteGlobalDecl(Object& decl)
+{
+    if (Count(decl, static_cast<int>(kKindEnumTypes)) == 0)
+        Create(decl, kKindEnumTypes, "Enumerations");
+    if (Count(decl, static_cast<int>(kKindUnits)) == 0)
+        Create(decl, kKindUnits, "Units");
+}
+
 // ---- Blocks and their types ----
 
 void Engine::SetBlockType(Object& block, Object& type)
@@ -485,8 +495,7 @@ void Engine::SetBlockType(Object& block, Object& type)
     block.type = type.id;
     CreateBlockVars(block, type);
     const FieldInfo& field = *FindField(*FindKind(block.kind), "numberInVars");
-    const IdList* inputs = List(block, IEC_OBJ_IN_VAR);
-    SetFieldNumber(block, field, static_cast<std::uint32_t>(inputs ? inputs->Size() : 0));
+    SetFieldNumber(block, field, static_cast<std::uint32_t>(Count(block, IEC_OBJ_IN_VAR)));
 }
 
 void Engine::CreateBlockVars(Object& block, Object& type)
@@ -669,6 +678,12 @@ const IdList* Engine::List(const Object& owner, int code) const
         return it == owner.children.end() ? nullptr : &it->second;
     }
     }
+}
+
+std::size_t Engine::Count(const Object& owner, int code) const
+{
+    const IdList* list = List(owner, code);
+    return list ? list->Size() : 0;
 }
 
 IdList* Engine::MutableList(Object& owner, int code)

@@ -216,6 +216,8 @@ public:
     void StoreRecord(Object& object, const unsigned char* bytes);
     void SetBlockType(Object& block, Object& type);  // creates the block's variables from the type
     void Remove(Object& object);
+    // Global declarations hold their enumerations and units; creates what is missing.
+    void CompleteGlobalDecl(Object& decl);
     // Moves an object under a new parent of the same resource, keeping its id.
     void Move(Object& object, Object& newParent);
 
@@ -228,6 +230,7 @@ public:
 
     // Lists: children by kind code, or one of the ListCode lists.
     const IdList* List(const Object& owner, int code) const;
+    std::size_t Count(const Object& owner, int code) const;
     Id Step(const Object& owner, const ListCodes& codes, WalkPos& pos) const;
     bool HasAfter(const Object& owner, const ListCodes& codes, WalkPos pos) const;
 

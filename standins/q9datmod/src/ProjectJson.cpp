@@ -189,6 +189,10 @@ public:
         ApplyLocal(object, node, where);
         ApplyTypes(object, node, where);
         ApplyLinks(object, node, where);
+        if (!Member(node, "timeStamp")) {
+            const bool structural = Member(node, "sources") || Member(node, "runSeq");
+            m_engine.Touch(object, structural);
+        }
     }
 
     void ApplyProject(const Json& node, const std::string& where)
@@ -306,6 +310,8 @@ public:
 
     void ApplyTypes(Object& object, const Json& node, const std::string& where)
     {
+        if (object.kind == kKindGlobalDecl)
+            Guard(where, [&] { m_engine.CompleteGlobalDecl(object); });
         if (const Json* type = Member(node, "type")) {
             const std::string name = String(*type, where + "/type");
             Object* resource = m_engine.ResourceOf(object);
@@ -328,9 +334,8 @@ public:
             object.type = found->id;
         }
         if (IsBlockKind(object.kind) && !object.type) {
-            const IdList* inputs = m_engine.List(object, IEC_OBJ_IN_VAR);
             m_engine.SetFieldNumber(object, *FindField(*FindKind(object.kind), "numberInVars"),
-                                    static_cast<std::uint32_t>(inputs ? inputs->Size() : 0));
+                                    static_cast<std::uint32_t>(m_engine.Count(object, IEC_OBJ_IN_VAR)));
         }
         if (const Json* count = Member(node, "numberInVars")) {
             const FieldInfo& field = *FindField(*FindKind(object.kind), "numberInVars");
