@@ -644,6 +644,11 @@ void Engine::Move(Object& object, Object& newParent)
     if (newParent.id == object.parent)
         return;
     CheckSiblingName(newParent, object.kind, object.name, &object);
+    if (object.kind == IEC_OBJ_PROCESSING_GROUP)
+        for (Id element : object.runSeq.Ids())
+            if (InstallationIn(Get(element), newParent))
+                throw EngineError(kErrExists, PathOf(Get(element)) + " is installed in " + PathOf(newParent) +
+                                                  " already");
     Object& oldParent = Get(object.parent);
     ListRemove(oldParent, static_cast<int>(object.kind), object.id);
     oldParent.childByName.erase(object.name);

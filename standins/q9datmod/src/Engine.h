@@ -216,6 +216,7 @@ public:
     void StoreRecord(Object& object, const unsigned char* bytes);
     void SetBlockType(Object& block, Object& type);  // creates the block's variables from the type
     void Remove(Object& object);
+    void CheckRemovable(Object& object);  // refuses the project and types in use outside the object
     // Global declarations hold their enumerations and units; creates what is missing.
     void CompleteGlobalDecl(Object& decl);
     // Moves an object under a new parent of the same resource, keeping its id.
@@ -272,7 +273,6 @@ private:
     void CreateBlockVars(Object& block, Object& type);
     void ResizeInputs(Object& block, std::uint32_t count);
     void RemoveTree(Object& object);
-    void CheckRemovable(Object& object);
     void OnUninstalled(Object& parent, Id element, Id prev);
 
     std::unordered_map<Id, std::unique_ptr<Object>> m_objects;

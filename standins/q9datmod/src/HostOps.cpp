@@ -58,6 +58,7 @@ public:
             m_engine.SetFieldText(copy, *field, copy.name);
         copy.comment = original.comment;
         copy.plantPath = original.plantPath;
+        copy.chart = original.chart;
         for (Id udaId : original.udas.Order().Ids())
             m_engine.SetUda(copy, original.udas.At(udaId).key, original.udas.At(udaId).value);
         if (m_flags & kCopyBlobs)
@@ -85,8 +86,14 @@ public:
                 if (m_map.count(element))
                     m_engine.Install(m_engine.Get(m_map.at(element)), m_engine.Get(entry.second),
                                      m_engine.Get(entry.second).runSeq.Last());
-        for (Id originalId : m_order)
-            CopyPointer(m_engine.Get(originalId), m_engine.Get(m_map.at(originalId)));
+        for (Id originalId : m_order) {
+            Object& copy = m_engine.Get(m_map.at(originalId));
+            if (const Id chart = Mapped(copy.chart))
+                copy.chart = chart;
+            else if (!SameResource())
+                copy.chart = 0;
+            CopyPointer(m_engine.Get(originalId), copy);
+        }
     }
 
 private:
@@ -243,6 +250,7 @@ Id MoveObject(Engine& engine, Object& object, Object& newParent)
         engine.Move(object, newParent);
         return object.id;
     }
+    engine.CheckRemovable(object);
     const Id copy = CopyObject(engine, object, newParent, object.name, kCopyBlobs);
     engine.Remove(object);
     return copy;
