@@ -77,6 +77,15 @@ TEST_F(EngineTest, DumpLoadsBackIntoTheSameState)
     SetRecordText(uda.value, "unit 4");
     ASSERT_EQ(0u, Number(gl_UdaUpdate(Id("CPU1/Tank/Sum"), TRUE, &uda, kNoTransaction)));
 
+    // And as the host changes it: a copy with new groups and textual references, more inputs.
+    ASSERT_NE(0u, q9sim_Copy(Id("CPU1/Tank"), Id("CPU2"), nullptr, Q9SIM_COPY_RUNSEQ | Q9SIM_COPY_BLOBS))
+        << q9sim_LastError();
+    Iec_FunctionBlock block{};
+    Iec_BlockInfo info{};
+    ASSERT_EQ(0u, Number(iec_FunctionBlockRead(Id("CPU1/Tank/Sum"), &block, &info, kNoTransaction)));
+    block.numberInVars = 3;
+    ASSERT_EQ(0u, Number(iec_FunctionBlockUpdate(Id("CPU1/Tank/Sum"), &block, kNoTransaction)));
+
     const std::string first = q9sim_Dump();
     ASSERT_EQ(0, q9sim_LoadText(first.c_str())) << q9sim_LastError();
     EXPECT_EQ(first, q9sim_Dump());
