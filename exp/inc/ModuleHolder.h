@@ -5,6 +5,14 @@
 
 namespace YAV {
 
+// The export name of module h as a function pointer of type T; null without it.
+template <class T>
+T GetProcAddressAs(HMODULE h, const char* name)
+{
+    // Through void(*)(): FARPROC and T are different function types.
+    return h ? reinterpret_cast<T>(reinterpret_cast<void (*)()>(::GetProcAddress(h, name))) : nullptr;
+}
+
 class CModuleHolder
 {
 public:
@@ -19,8 +27,12 @@ public:
 
     HMODULE Get() const { return m_h; }
     explicit operator bool() const { return m_h != nullptr; }
-    // The address of an export, or null.
-    FARPROC GetProc(const char* name) const { return m_h ? ::GetProcAddress(m_h, name) : nullptr; }
+    // An export as a function pointer of type T, or null.
+    template <class T>
+    T GetProc(const char* name) const
+    {
+        return GetProcAddressAs<T>(m_h, name);
+    }
     // Keeps the library loaded beyond the holder's life.
     HMODULE Detach()
     {

@@ -1,0 +1,27 @@
+#pragma once
+// Control interface of the k4setlib stand-in: tests set its answers, inject
+// registry failures and read back what it received.
+
+#include "k4setlib.h"
+
+extern "C" {
+
+// Back to the start: success code 0, no injected failure, nothing received.
+K4SETLIB_API void k4setlib_Reset(void);
+// The result of a setting read that succeeds (low 16 bits must stay 0).
+K4SETLIB_API void k4setlib_SetSuccessCode(unsigned long code);
+// Setting reads so far and what the last one received.
+K4SETLIB_API int k4setlib_SettingCallCount(void);
+K4SETLIB_API int k4setlib_GetLastSetting(int* location, int* base, wchar_t* path, int size);
+
+// Keys opened through _Q9RegOpenKeyEx and not closed yet.
+K4SETLIB_API int k4setlib_OpenKeyCount(void);
+// The access that the last _Q9RegOpenKeyEx asked for.
+K4SETLIB_API REGSAM k4setlib_LastOpenAccess(void);
+// The nth _Q9RegQueryValueEx from now (1 = the next) fails with error.
+K4SETLIB_API void k4setlib_FailQuery(int nth, LONG error);
+// On: string values come back as a value stored without its terminator does
+// on Windows: the reported size and the data end before the terminator.
+K4SETLIB_API void k4setlib_SetRawStrings(int on);
+
+} // extern "C"

@@ -1,0 +1,319 @@
+// Stand-in of the settings library over the real registry (see README.md).
+// K4SETLIB_OMIT_<name> leaves an export out (the variants built beside it).
+#include "k4setlib_control.h"
+
+#include <cstring>
+#include <cwchar>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace {
+
+const wchar_t PRODUCT_ROOT[] = L"Software\\Norvela\\TAVR4\\2.0";
+
+struct State
+{
+    std::mutex mutex;
+    unsigned long successCode = 0;
+    int settingCalls = 0;
+    int lastLocation = 0;
+    int lastBase = 0;
+    std::wstring lastPath;
+    std::set<HKEY> openKeys;
+    REGSAM lastAccess = 0;
+    int failQueryIn = 0;
+    LONG failQueryError = 0;
+    bool rawStrings = false;
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+unsigned long Failure(LONG error)
+{
+    return static_cast<unsigned long>(HRESULT_FROM_WIN32(static_cast<unsigned long>(error)));
+}
+
+std::wstring Trimmed(const wchar_t* level)
+{
+    std::wstring text = level ? level : L"";
+    size_t first = text.find_first_not_of(L'\\');
+    if (first == std::wstring::npos)
+        return std::wstring();
+    return text.substr(first, text.find_last_not_of(L'\\') - first + 1);
+}
+
+// Registry place of a setting: root, key and value name.
+struct Place
+{
+    HKEY root = nullptr;
+    std::wstring key;
+    std::wstring value;
+};
+
+LONG Resolve(const k4tl::SettingPath& path, Place& place)
+{
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        ++S().settingCalls;
+        S().lastLocation = path.GetLocation();
+        S().lastBase = path.GetBase();
+        S().lastPath = path.GetPath();
+    }
+    switch (path.GetLocation()) {
+    case k4tl::LOCATION_MACHINE:
+    case k4tl::LOCATION_DIAGNOSTICS:
+        place.root = HKEY_LOCAL_MACHINE;
+        break;
+    case k4tl::LOCATION_USER:
+        place.root = HKEY_CURRENT_USER;
+        break;
+    default:
+        return ERROR_INVALID_PARAMETER;
+    }
+    std::wstring full;
+    if (path.GetBase() == k4tl::BASE_TRACE)
+        full = std::wstring(PRODUCT_ROOT) + L"\\Trace";
+    else if (path.GetBase() != k4tl::BASE_NONE)
+        return ERROR_INVALID_PARAMETER;
+    if (!path.GetPath().empty())
+        full += (full.empty() ? L"" : L"\\") + path.GetPath();
+    size_t slash = full.rfind(L'\\');
+    if (full.empty())
+        return ERROR_INVALID_PARAMETER;
+    place.key = slash == std::wstring::npos ? std::wstring() : full.substr(0, slash);
+    place.value = slash == std::wstring::npos ? full : full.substr(slash + 1);
+    return ERROR_SUCCESS;
+}
+
+// Reads the value of a setting; data receives its bytes with two zero bytes more.
+LONG ReadSetting(const k4tl::SettingPath& path, DWORD& type, std::vector<BYTE>& data)
+{
+    Place place;
+    LONG error = Resolve(path, place);
+    if (error != ERROR_SUCCESS)
+        return error;
+    HKEY key = nullptr;
+    error = RegOpenKeyExW(place.root, place.key.c_str(), 0, KEY_QUERY_VALUE, &key);
+    if (error != ERROR_SUCCESS)
+        return error;
+    DWORD size = 0;
+    error = RegQueryValueExW(key, place.value.c_str(), nullptr, &type, nullptr, &size);
+    if (error == ERROR_SUCCESS) {
+        data.assign(size + sizeof(wchar_t), 0);
+        error = RegQueryValueExW(key, place.value.c_str(), nullptr, &type, data.data(), &size);
+    }
+    RegCloseKey(key);
+    return error;
+}
+
+unsigned long Success()
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().successCode;
+}
+
+} // namespace
+
+namespace k4tl {
+
+SettingPath::SettingPath(int location, int base, const wchar_t* subPath)
+    : m_location(location), m_base(base), m_path(Trimmed(subPath))
+{
+}
+
+unsigned long SettingPath::AppendSubPath(const wchar_t* subPath)
+{
+    std::wstring level = Trimmed(subPath);
+    if (!level.empty())
+        m_path += (m_path.empty() ? L"" : L"\\") + level;
+    return 0;
+}
+
+int SettingHkey2Location(HKEY hRoot)
+{
+    if (hRoot == HKEY_LOCAL_MACHINE)
+        return LOCATION_MACHINE;
+    if (hRoot == HKEY_CURRENT_USER)
+        return LOCATION_USER;
+    return LOCATION_UNKNOWN;
+}
+
+unsigned long SettingGetString(const SettingPath& path, std::wstring& value)
+{
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    LONG error = ReadSetting(path, type, data);
+    if (error != ERROR_SUCCESS)
+        return Failure(error);
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        return Failure(ERROR_DATATYPE_MISMATCH);
+    value = reinterpret_cast<const wchar_t*>(data.data());
+    return Success();
+}
+
+unsigned long SettingGetValue(const SettingPath& path, DWORD& value)
+{
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    LONG error = ReadSetting(path, type, data);
+    if (error != ERROR_SUCCESS)
+        return Failure(error);
+    if (type != REG_DWORD)
+        return Failure(ERROR_DATATYPE_MISMATCH);
+    std::memcpy(&value, data.data(), sizeof value);
+    return Success();
+}
+
+} // namespace k4tl
+
+extern "C" {
+
+#ifndef K4SETLIB_OMIT_K4TL_SettingGetValue
+unsigned long WINAPI K4TL_SettingGetValue(int location, int base, const wchar_t* subPath, DWORD* value)
+{
+    if (!value)
+        return Failure(ERROR_INVALID_PARAMETER);
+    return k4tl::SettingGetValue(k4tl::SettingPath(location, base, subPath), *value);
+}
+#endif
+
+HINSTANCE WINAPI K4TL_LoadLanguageDllEx(HMODULE hModule, const char* baseName)
+{
+    if (!baseName || !*baseName)
+        return nullptr;
+    char path[MAX_PATH] = "";
+    DWORD n = GetModuleFileNameA(hModule, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return nullptr;
+    std::string file(path, n);
+    file.erase(file.find_last_of("\\/") + 1);
+    file += baseName;
+    file += ".dll";
+    return LoadLibraryExA(file.c_str(), nullptr, 0);
+}
+
+LONG WINAPI _Q9RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+{
+    LONG error = RegOpenKeyExA(hKey, lpSubKey, ulOptions, samDesired, phkResult);
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().lastAccess = samDesired;
+    if (error == ERROR_SUCCESS && phkResult)
+        S().openKeys.insert(*phkResult);
+    return error;
+}
+
+LONG WINAPI _Q9RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                               LPBYTE lpData, LPDWORD lpcbData)
+{
+    bool raw = false;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        raw = S().rawStrings;
+        if (S().failQueryIn > 0 && --S().failQueryIn == 0)
+            return S().failQueryError;
+    }
+    if (!raw)
+        return RegQueryValueExA(hKey, lpValueName, lpReserved, lpType, lpData, lpcbData);
+
+    DWORD type = 0, size = 0;
+    LONG error = RegQueryValueExA(hKey, lpValueName, nullptr, &type, nullptr, &size);
+    std::vector<BYTE> data(size + 1, 0);
+    if (error == ERROR_SUCCESS)
+        error = RegQueryValueExA(hKey, lpValueName, nullptr, &type, data.data(), &size);
+    if (error != ERROR_SUCCESS)
+        return error;
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && size > 0 && data[size - 1] == 0)
+        --size;
+    if (lpType)
+        *lpType = type;
+    if (!lpcbData)
+        return lpData ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    if (lpData) {
+        if (*lpcbData < size) {
+            *lpcbData = size;
+            return ERROR_MORE_DATA;
+        }
+        std::memcpy(lpData, data.data(), size);
+    }
+    *lpcbData = size;
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI _Q9RegCloseKey(HKEY hKey)
+{
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().openKeys.erase(hKey);
+    }
+    return RegCloseKey(hKey);
+}
+
+void k4setlib_Reset(void)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().successCode = 0;
+    S().settingCalls = 0;
+    S().lastLocation = 0;
+    S().lastBase = 0;
+    S().lastPath.clear();
+    S().lastAccess = 0;
+    S().failQueryIn = 0;
+    S().failQueryError = 0;
+    S().rawStrings = false;
+}
+
+void k4setlib_SetSuccessCode(unsigned long code)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().successCode = code;
+}
+
+int k4setlib_SettingCallCount(void)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().settingCalls;
+}
+
+int k4setlib_GetLastSetting(int* location, int* base, wchar_t* path, int size)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (location)
+        *location = S().lastLocation;
+    if (base)
+        *base = S().lastBase;
+    if (path && size > 0)
+        std::swprintf(path, static_cast<size_t>(size), L"%ls", S().lastPath.c_str());
+    return S().settingCalls > 0;
+}
+
+int k4setlib_OpenKeyCount(void)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return static_cast<int>(S().openKeys.size());
+}
+
+REGSAM k4setlib_LastOpenAccess(void)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().lastAccess;
+}
+
+void k4setlib_FailQuery(int nth, LONG error)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().failQueryIn = nth;
+    S().failQueryError = error;
+}
+
+void k4setlib_SetRawStrings(int on)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().rawStrings = on != 0;
+}
+
+} // extern "C"
