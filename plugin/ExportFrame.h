@@ -1,29 +1,17 @@
 #pragma once
 // The frame that the exports share: their statuses, the command context as
 // they build it, the version checks, the registry values under "\QOR", the
-// wait cursor and the two exception guards. Every export first switches to
+// wait cursor and (ExportGuards.h) the two exception guards. Every export first switches to
 // the module's state (AFX_MANAGE_STATE(AfxGetStaticModuleState())), then runs
 // the pieces its own prologue names, in its own order.
 
 #include <windows.h>
 
-#include <exception>
-
 #include "EngineTypes.h"
-#include "Exception.h"
+#include "ExportGuards.h"
 #include "QORCmdContext.h"
-#include "QORErrHandler.h"
 
-#include "classlib/exception.h"
 #include "classlib/module.h"
-
-// Export statuses.
-enum
-{
-    UVX_DONE = 0,     // done, or nothing to do
-    UVX_FAILED = 1,   // refused or failed
-    UVX_FURTHER = 2,  // the further answer that each export defines
-};
 
 // String id of the message-box title of every export.
 const UINT IDS_EXPORT_TITLE = 510;
@@ -71,56 +59,3 @@ public:
 private:
     HCURSOR m_hPrevious;
 };
-
-// Trace lines (level 4, under the export's name) of an exception that reached
-// an export's barrier; the class-library exception is deleted.
-void TraceEscaped(const char* lpszExport, const YAV::CException& e);
-void TraceEscaped(const char* lpszExport, ::CException* e);
-void TraceEscaped(const char* lpszExport, const std::exception& e);
-void TraceEscaped(const char* lpszExport);
-
-// Runs an export's body so that no exception reaches the host: one that
-// leaves the body is traced under the export's name and answered with 1.
-template <class Body>
-int RunExportBarrier(const char* lpszExport, Body&& body) noexcept
-{
-    try {
-        try {
-            return body();
-        } catch (const YAV::CException& e) {
-            TraceEscaped(lpszExport, e);
-        } catch (::CException* e) {
-            TraceEscaped(lpszExport, e);
-        } catch (const std::exception& e) {
-            TraceEscaped(lpszExport, e);
-        } catch (...) {
-            TraceEscaped(lpszExport);
-        }
-    } catch (...) {
-    }
-    return UVX_FAILED;
-}
-
-// Runs a body inside the four handlers of the menu exports: each caught
-// exception is reported through the error handler with the context; the
-// module's own exceptions answer ErrorCodeToResult of their code, all others 1.
-template <class Body>
-int RunWithErrorHandler(CQORCmdContext& ctx, Body&& body)
-{
-    try {
-        return body();
-    } catch (const YAV::CException& e) {
-        CQORErrHandler::HandleError(e, ctx);
-        return ErrorCodeToResult(e.GetCode());
-    } catch (::CException* e) {
-        CQORErrHandler::HandleError(e, ctx);
-        e->Delete();
-        return UVX_FAILED;
-    } catch (const std::exception& e) {
-        CQORErrHandler::HandleError(e, ctx);
-        return UVX_FAILED;
-    } catch (...) {
-        CQORErrHandler::HandleError(ctx);
-        return UVX_FAILED;
-    }
-}
