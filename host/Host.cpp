@@ -158,41 +158,23 @@ int Host::Run()
 
 void Host::Do(const Step& step)
 {
-    const std::vector<Word>& w = step.words;
-    const std::string& verb = w[0].text;
-    if (verb == "echo") {
-        std::cout << Rest(w, 1) << std::endl;
-    } else if (verb == "project") {
-        Project(w);
-    } else if (verb == "load") {
-        Load(w);
-    } else if (verb == "unload") {
-        RequireCount(w, 1, 1, "unload");
-        RequireModule();
-        Unload("");
-    } else if (verb == "call") {
-        Call(w);
-    } else if (verb == "expect") {
-        Expect(w);
-    } else if (verb == "answer") {
-        Answer(w);
-    } else if (verb == "registry") {
-        Registry(w);
-    } else if (verb == "testmode") {
-        TestMode(w);
-    } else if (verb == "online") {
-        Online(w);
-    } else if (verb == "chartlib") {
-        ChartLib(w);
-    } else if (verb == "fault") {
-        Fault(w);
-    } else if (verb == "dump") {
-        Dump(w);
-    } else if (verb == "show") {
-        Show(w);
-    } else {
-        throw ScriptError("\"" + verb + "\" is no step; see docs/scripted-host.md");
-    }
+    typedef void (Host::*StepHandler)(const std::vector<Word>&);
+    static const std::map<std::string, StepHandler> handlers = {
+        {"echo", &Host::Echo},         {"project", &Host::Project},   {"load", &Host::Load},
+        {"unload", &Host::UnloadStep}, {"call", &Host::Call},         {"expect", &Host::Expect},
+        {"answer", &Host::Answer},     {"registry", &Host::Registry}, {"testmode", &Host::TestMode},
+        {"online", &Host::Online},     {"chartlib", &Host::ChartLib}, {"fault", &Host::Fault},
+        {"dump", &Host::Dump},         {"show", &Host::Show},
+    };
+    auto it = handlers.find(step.words[0].text);
+    if (it == handlers.end())
+        throw ScriptError("\"" + step.words[0].text + "\" is no step; see docs/scripted-host.md");
+    (this->*it->second)(step.words);
+}
+
+void Host::Echo(const std::vector<Word>& words)
+{
+    std::cout << Rest(words, 1) << std::endl;
 }
 
 // ---- Engine, module and calls ----
@@ -220,6 +202,13 @@ void Host::Load(const std::vector<Word>& words)
     EndStep(0, "load " + m_moduleName, {}, m_hModule ? "loaded" : "");
     if (!m_hModule)
         throw ScriptError("cannot load " + m_moduleName + " (error " + std::to_string(error) + ")");
+}
+
+void Host::UnloadStep(const std::vector<Word>& words)
+{
+    RequireCount(words, 1, 1, "unload");
+    RequireModule();
+    Unload("");
 }
 
 void Host::Unload(const char* why)

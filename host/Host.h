@@ -54,9 +54,12 @@ private:
         std::vector<LibraryCall> calls;
     };
 
+    // The steps, one operation each.
     void Do(const Step& step);
+    void Echo(const std::vector<Word>& words);
     void Project(const std::vector<Word>& words);
     void Load(const std::vector<Word>& words);
+    void UnloadStep(const std::vector<Word>& words);
     void Unload(const char* why);
     void Call(const std::vector<Word>& words);
     void Expect(const std::vector<Word>& words);
