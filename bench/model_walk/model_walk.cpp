@@ -74,7 +74,8 @@ std::string Project(int scale)
         const std::string path = "CPU1/" + Text("C", chart);
         text += R"(,{"kind": "chart", "name": ")" + Text("C", chart) + R"(", "children": [)";
         for (int block = 1; block <= kBlocks; ++block) {
-            const std::string from = block == 1 ? "CPU1/" + Text("G", chart) : path + "/" + Text("B", block - 1) + "/O1";
+            const std::string from =
+                block == 1 ? "CPU1/" + Text("G", chart) : path + "/" + Text("B", block - 1) + "/O1";
             text += block > 1 ? "," : "";
             text += R"({"kind": "functionBlock", "name": ")" + Text("B", block) +
                     R"(", "type": "T", "children": [{"kind": "inVar", "name": "I1", "dataType": "INT", "sources": [")" +
