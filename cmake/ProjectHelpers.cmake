@@ -71,6 +71,19 @@ function(qor_dll name)
   endif()
 endfunction()
 
+# A resource-only DLL (string tables, dialogs, icons) from .rc files; no code, no entry point.
+#   qor_resource_dll(name SOURCES file.rc ... [OUTPUT_DIR d])
+function(qor_resource_dll name)
+  cmake_parse_arguments(A "" "OUTPUT_DIR" "SOURCES" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" LINKER_LANGUAGE C)
+  target_link_options(${name} PRIVATE -nostdlib -Wl,-e,0)
+  if(A_OUTPUT_DIR)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${A_OUTPUT_DIR}
+                                             ARCHIVE_OUTPUT_DIRECTORY ${A_OUTPUT_DIR})
+  endif()
+endfunction()
+
 # Folder of variant DLLs: each variant target gets build/variants/<target>/.
 set(QOR_VARIANTS ${CMAKE_BINARY_DIR}/variants)
 
@@ -118,7 +131,8 @@ endfunction()
 # A GoogleTest executable; every test case runs in its own Wine process.
 #   qor_test(name SOURCES ... [LIBS ...] [DIR folder [DLLS ...]] [PROPERTIES ...] [OWN_MAIN])
 # DIR puts the test into its own folder of build/bin (see qor_bin_folder) with
-# the DLLs listed; tests that share a folder name it with DLLS once.
+# the DLLs listed; tests that share a folder name it with DLLS once. Its test
+# cases are named "<folder>/Suite.Case".
 function(qor_test name)
   cmake_parse_arguments(A "OWN_MAIN" "DIR" "SOURCES;LIBS;PROPERTIES;DLLS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -128,8 +142,10 @@ function(qor_test name)
     target_link_libraries(${name} PRIVATE gtest_main)
   endif()
   set(workdir ${QOR_BIN})
+  set(prefix "")
   if(A_DIR)
     set(workdir ${QOR_BIN}/${A_DIR})
+    set(prefix "${A_DIR}/")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${workdir})
     if(NOT TARGET qor_bin_${A_DIR})
       qor_bin_folder(${A_DIR} DLLS ${A_DLLS})
@@ -141,6 +157,7 @@ function(qor_test name)
     message(FATAL_ERROR "qor_test(${name}): DLLS needs DIR")
   endif()
   gtest_discover_tests(${name}
+    TEST_PREFIX "${prefix}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${workdir}
