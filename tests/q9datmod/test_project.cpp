@@ -1,5 +1,7 @@
 // Loading, dumping and finding objects; JSON errors.
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "EngineTest.h"
 
@@ -153,4 +155,18 @@ TEST(EngineLoad, FileErrorsNameTheFile)
     EXPECT_NE(std::string::npos, error.find("line 3")) << error;
     EXPECT_EQ(-1, q9sim_LoadFile(FixturePath("missing.json").c_str()));
     EXPECT_NE(nullptr, std::strstr(q9sim_LastError(), "cannot open"));
+}
+
+TEST_F(EngineTest, ControlTextsArePerThreadAndSurviveTheThreadsEnd)
+{
+    std::string seen;
+    std::thread worker([&] {
+        EXPECT_EQ(0u, q9sim_Id("CPU1/Nowhere"));
+        seen = q9sim_LastError();
+        EXPECT_STREQ("CPU1/Level", q9sim_Path(Id("CPU1/Level")));
+    });
+    worker.join();
+    EXPECT_NE(std::string::npos, seen.find("CPU1/Nowhere"));
+    EXPECT_EQ(nullptr, std::strstr(q9sim_LastError(), "CPU1/Nowhere"));
+    EXPECT_NE(0u, Id("CPU2"));
 }

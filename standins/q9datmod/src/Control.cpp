@@ -2,6 +2,8 @@
 #include "q9sim.h"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,8 +19,21 @@ using q9::Engine;
 using q9::Sim;
 using q9::Simulator;
 
-thread_local std::string t_lastError;
-thread_local std::string t_text;
+// Texts handed out per thread. Kept in a map rather than in thread_local strings:
+// destructors of thread_local objects in a DLL crash at thread exit with this runtime.
+struct ThreadTexts
+{
+    std::string lastError;
+    std::string text;
+};
+
+ThreadTexts& Mine()
+{
+    static std::mutex mutex;
+    static std::map<DWORD, ThreadTexts> texts;
+    std::lock_guard<std::mutex> lock(mutex);
+    return texts[GetCurrentThreadId()];
+}
 
 // Runs a control operation under the engine's lock; exceptions become -1 and the last error.
 template <class F>
@@ -28,19 +43,19 @@ int Control(F&& action)
         Simulator& sim = Sim();
         std::lock_guard<std::mutex> lock(sim.mutex);
         action(sim);
-        t_lastError.clear();
+        Mine().lastError.clear();
         return 0;
     } catch (const std::exception& e) {
-        t_lastError = e.what();
+        Mine().lastError = e.what();
     } catch (...) {
-        t_lastError = "unexpected failure";
+        Mine().lastError = "unexpected failure";
     }
     return -1;
 }
 
 const char* Text(int rc)
 {
-    return rc == 0 ? t_text.c_str() : nullptr;
+    return rc == 0 ? Mine().text.c_str() : nullptr;
 }
 
 std::string ReadFile(const char* path)
@@ -75,12 +90,12 @@ int CopyOut(const std::vector<unsigned char>& bytes, void* buffer, unsigned size
 
 extern "C" {
 
-const char* __cdecl q9sim_LastError(void) { return t_lastError.c_str(); }
+const char* __cdecl q9sim_LastError(void) { return Mine().lastError.c_str(); }
 
 const char* __cdecl q9sim_StartupError(void)
 {
-    t_text = Sim().loadError;
-    return t_text.c_str();
+    Mine().text = Sim().loadError;
+    return Mine().text.c_str();
 }
 
 int __cdecl q9sim_Reset(void)
@@ -111,7 +126,7 @@ int __cdecl q9sim_LoadText(const char* json)
 
 const char* __cdecl q9sim_Dump(void)
 {
-    return Text(Control([](Simulator& sim) { t_text = q9::DumpProject(*sim.engine).dump(2); }));
+    return Text(Control([](Simulator& sim) { Mine().text = q9::DumpProject(*sim.engine).dump(2); }));
 }
 
 int __cdecl q9sim_DumpFile(const char* path)
@@ -129,7 +144,7 @@ int __cdecl q9sim_DumpFile(const char* path)
 const char* __cdecl q9sim_DumpObject(unsigned long long id)
 {
     return Text(Control([&](Simulator& sim) {
-        t_text = q9::DumpObject(*sim.engine, sim.engine->Get(id)).dump(2);
+        Mine().text = q9::DumpObject(*sim.engine, sim.engine->Get(id)).dump(2);
     }));
 }
 
@@ -157,13 +172,13 @@ unsigned long long __cdecl q9sim_Id(const char* path)
 
 const char* __cdecl q9sim_Path(unsigned long long id)
 {
-    return Text(Control([&](Simulator& sim) { t_text = sim.engine->PathOf(sim.engine->Get(id)); }));
+    return Text(Control([&](Simulator& sim) { Mine().text = sim.engine->PathOf(sim.engine->Get(id)); }));
 }
 
 const char* __cdecl q9sim_IdText(unsigned long long id)
 {
-    t_text = q9::IdText(id);
-    return t_text.c_str();
+    Mine().text = q9::IdText(id);
+    return Mine().text.c_str();
 }
 
 int __cdecl q9sim_Kind(unsigned long long id)
@@ -265,12 +280,12 @@ unsigned long long __cdecl q9sim_CallCount(const char* function)
 
 const char* __cdecl q9sim_CallCounts(void)
 {
-    return Text(Control([](Simulator& sim) { t_text = sim.calls.CountsJson().dump(); }));
+    return Text(Control([](Simulator& sim) { Mine().text = sim.calls.CountsJson().dump(); }));
 }
 
 const char* __cdecl q9sim_CallLog(void)
 {
-    return Text(Control([](Simulator& sim) { t_text = sim.calls.LogJson().dump(); }));
+    return Text(Control([](Simulator& sim) { Mine().text = sim.calls.LogJson().dump(); }));
 }
 
 int __cdecl q9sim_CallLogClear(void)
