@@ -1,0 +1,109 @@
+// Binding of the engine functions by name at their first call, the engine's result
+// fields, and the one proxy that every module-side engine function runs.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "EngineFunctions.h"
+#include "EngineTrace.h"
+#include "KvLogClient.h"
+
+const char kEngineLibraryName[] = "Q9DATMOD.DLL";
+const char kEngineWrapperVersion[] = "V6.2";
+
+const std::uint32_t kBindingModuleNumber = 0x315E0;
+const std::uint32_t kIsSupportedModuleNumber = 0x315EA;
+const std::uint16_t kSubCodeFunctionMissing = 10;
+const std::uint16_t kSubCodeLibraryMissing = 20;
+const std::uint16_t kSubCodeOtherLoadFailure = 30;
+const std::uint16_t kSubCodeProbed = 0xFFF;
+
+// Outcomes of loadEngineFunction.
+enum EngineLoadOutcome { kEngineLoaded = 0, kEngineLibraryMissing = 1, kEngineFunctionMissing = 2 };
+
+void composeEngineErrorId(std::uint32_t errorNumber, std::uint16_t subCode, std::uint32_t moduleNumber,
+                          EngineErrorId& rc);
+
+inline std::uint32_t errorIdNumber(EngineErrorId rc)
+{
+    return static_cast<std::uint32_t>(rc & 0xFFFFFF);
+}
+
+inline std::uint32_t errorIdSeverity(EngineErrorId rc)
+{
+    return static_cast<std::uint32_t>(rc & 0xFF0000);
+}
+
+inline std::uint32_t errorIdSubCode(EngineErrorId rc)
+{
+    return static_cast<std::uint32_t>((rc >> 24) & 0xFFF);
+}
+
+inline std::uint32_t errorIdModuleNumber(EngineErrorId rc)
+{
+    return static_cast<std::uint32_t>(rc >> 40);
+}
+
+// An engine function's entry point, empty until found; never cleared once set.
+typedef std::atomic<FARPROC> EngineSlot;
+
+// Loads the library (while it is missing) and looks the name up (while the slot is
+// empty); with report set, a failure is traced on DB and shown in the box.
+int loadEngineFunction(EngineSlot& slot, const char* name, bool report);
+
+// rc is 0 and the answer true when the slot holds the function; otherwise rc is the
+// binding's failure (number 0x201EA) and the engine must not be called.
+bool bindEngineFunction(EngineSlot& slot, const char* name, EngineErrorId& rc);
+
+inline bool resolveEngineFunction(EngineSlot& slot, const char* name, EngineErrorId& rc)
+{
+    rc = 0;
+    if (slot.load(std::memory_order_acquire))
+        return true;
+    return bindEngineFunction(slot, name, rc);
+}
+
+// Whether the engine function of the given name can be used.
+EngineErrorId gl_isSupported(const char* name, BOOL* supported);
+
+// The names that gl_isSupported knows without asking the library, ended by "".
+extern const char* const kEngineSupportedNames[];
+
+// The proxy: BEGIN line, "IN:" lines, the bound call (or the binding's failure),
+// "OUT:" lines, END line. A switched-off channel costs one flag test per block of lines.
+template <class Function>
+struct EngineProxy;
+
+template <class... Args>
+struct EngineProxy<EngineErrorId(__cdecl*)(Args...)> {
+    typedef EngineErrorId(__cdecl* Function)(Args...);
+
+    static EngineErrorId call(const char* function, const char* exportName, EngineSlot& slot,
+                              const engine_trace::ParamTrace (&params)[sizeof...(Args)], Args... args)
+    {
+        if (g_engineTraceDb.IsEnabled())
+            traceEngineBegin(function);
+        if (g_engineTraceParams.IsEnabled())
+            traceArgs(params, false, args...);
+        EngineErrorId rc;
+        if (resolveEngineFunction(slot, exportName, rc))
+            rc = reinterpret_cast<Function>(
+                reinterpret_cast<void*>(slot.load(std::memory_order_relaxed)))(args...);
+        if (g_engineTraceParams.IsEnabled())
+            traceArgs(params, true, args...);
+        if (g_engineTraceDb.IsEnabled())
+            traceEngineEnd(function, rc);
+        return rc;
+    }
+
+private:
+    template <class... A>
+    static void traceArgs(const engine_trace::ParamTrace (&params)[sizeof...(Args)], bool out, A&... args)
+    {
+        const void* const argv[] = {static_cast<const void*>(&args)...};
+        engine_trace::traceParams(params, sizeof...(Args), argv, out);
+    }
+};

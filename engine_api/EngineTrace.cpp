@@ -1,0 +1,293 @@
+#include "EngineTrace.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "EngineBinding.h"
+#include "KvLogClient.h"
+
+namespace {
+
+const std::size_t kFunctionLineSize = 200;
+const std::size_t kParamLineSize = 256;
+
+// msvcrt's formatter; a cut line is terminated here.
+void formatBounded(char* line, std::size_t size, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    _vsnprintf(line, size, format, args);
+    va_end(args);
+    line[size - 1] = 0;
+}
+
+const char* direction(bool out)
+{
+    return out ? "OUT:" : "IN:";
+}
+
+void logParam(const char* line)
+{
+    g_engineTraceParams.Log(line);
+}
+
+void logNull(const char* name, bool out)
+{
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = NULL", direction(out), name);
+    logParam(line);
+}
+
+// A text cut to limit characters (with "...." behind it when it reaches the limit),
+// reading no more than maxBytes bytes.
+struct CutText {
+    char text[kTraceTextLimit + 5];
+
+    CutText(const char* value, std::size_t limit, std::size_t maxBytes)
+    {
+        const std::size_t bound = maxBytes < limit ? maxBytes : limit;
+        const std::size_t length = strnlen(value, bound);
+        std::memcpy(text, value, length);
+        text[length] = 0;
+        if (length >= limit)
+            std::memcpy(text + length, "....", 5);
+    }
+};
+
+}  // namespace
+
+void traceEngineBegin(const char* function)
+{
+    char line[kFunctionLineSize];
+    formatBounded(line, sizeof(line), "BEGIN %s", function);
+    g_engineTraceDb.Log(line);
+}
+
+void traceEngineEnd(const char* function)
+{
+    char line[kFunctionLineSize];
+    formatBounded(line, sizeof(line), "END %s", function);
+    g_engineTraceDb.Log(line);
+}
+
+void traceEngineEnd(const char* function, EngineErrorId rc)
+{
+    const std::uint32_t number = errorIdNumber(rc);
+    if (number == 0) {
+        traceEngineEnd(function);
+        return;
+    }
+    const std::uint32_t severity = errorIdSeverity(rc);
+    const char* marks = severity == 0 ? "#" : severity == 0x10000 ? "##" : "#####";
+    char line[kFunctionLineSize];
+    formatBounded(line, sizeof(line), "END %s %sERROR_ID=0x%05.5X", function, marks, number);
+    g_engineTraceDb.Log(line);
+}
+
+void traceObjectId(const char* name, const ObjectId* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    const std::uint32_t high = static_cast<std::uint32_t>(*value >> 32);
+    const std::uint32_t low = static_cast<std::uint32_t>(*value);
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = %.4x:%.4x:%.1x:%.7x", direction(out), name,
+                  high >> 16, high & 0xFFFF, low >> 28, low & 0xFFFFFFF);
+    logParam(line);
+}
+
+void traceObjectDescriptor(const char* name, const tagTOD* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    const std::uint32_t* w = value->word;
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = OD#%.6x:%.1x:%.6x:%.1x:%.6x:%.1x", direction(out),
+                  name, w[4], w[5], w[2], w[3], w[0], w[1]);
+    logParam(line);
+}
+
+void traceUnsigned16(const char* name, const unsigned short* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = %d", direction(out), name, static_cast<int>(*value));
+    logParam(line);
+}
+
+void traceNumber32(const char* name, const long* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = %ld", direction(out), name, *value);
+    logParam(line);
+}
+
+void traceValue32(const char* name, const std::uint32_t* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = 0x%08.8lX", direction(out), name,
+                  static_cast<unsigned long>(*value));
+    logParam(line);
+}
+
+const char* engineModeName(std::uint32_t mode)
+{
+    static const char* const names[] = {"M_NDEF", "M_FIRST", "M_NEXT", "M_LAST"};
+    return mode < 4 ? names[mode] : "???";
+}
+
+void traceMode(const char* name, const MODE* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = %s", direction(out), name, engineModeName(*value));
+    logParam(line);
+}
+
+void traceBool(const char* name, const BOOL* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = %s", direction(out), name, *value ? "TRUE" : "FALSE");
+    logParam(line);
+}
+
+void traceChar(const char* name, const char* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = %c", direction(out), name, *value);
+    logParam(line);
+}
+
+void traceText(const char* name, const char* label, const char* value, bool out, std::size_t maxBytes)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    const CutText text(value, kTraceTextLimit, maxBytes);
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = (%s)\"%s\"", direction(out), name, label, text.text);
+    logParam(line);
+}
+
+void traceUda(const char* name, const GlUda* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    const CutText key(value->key, kTraceRecordTextLimit, sizeof(value->key));
+    const CutText text(value->value, kTraceRecordTextLimit, sizeof(value->value));
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = {key=\"%s\", value=\"%s\"}", direction(out), name,
+                  key.text, text.text);
+    logParam(line);
+}
+
+void traceEnumValue(const char* name, const void* record, bool out)
+{
+    if (!record) {
+        logNull(name, out);
+        return;
+    }
+    const char* bytes = static_cast<const char*>(record);
+    long enumValue;
+    std::memcpy(&enumValue, bytes, sizeof(enumValue));
+    // The value string ends where the text begins.
+    const CutText valueString(bytes + 4, kTraceRecordTextLimit, 37 - 4);
+    const CutText enumText(bytes + 37, kTraceRecordTextLimit, kTraceRecordTextLimit);
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line),
+                  "  %s %s = {enumValue=%ld, enumValueString=\"%s\", enumText=\"%s\"}", direction(out),
+                  name, enumValue, valueString.text, enumText.text);
+    logParam(line);
+}
+
+void traceLabelledNumber32(const char* name, const char* label, const long* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    char line[kParamLineSize];
+    formatBounded(line, sizeof(line), "  %s %s = (%s)%d", direction(out), name, label,
+                  static_cast<int>(*value));
+    logParam(line);
+}
+
+const char* engineDataTypeName(std::uint32_t code)
+{
+    switch (code) {
+#define QOR_DATA_TYPE(t) \
+    case t:              \
+        return #t;
+        QOR_DATA_TYPE(IEC_NDEF) QOR_DATA_TYPE(IEC_BOOL) QOR_DATA_TYPE(IEC_BYTE) QOR_DATA_TYPE(IEC_CHAR)
+        QOR_DATA_TYPE(IEC_WORD) QOR_DATA_TYPE(IEC_INT) QOR_DATA_TYPE(IEC_DWORD) QOR_DATA_TYPE(IEC_DINT)
+        QOR_DATA_TYPE(IEC_REAL) QOR_DATA_TYPE(IEC_DATE) QOR_DATA_TYPE(IEC_TIME) QOR_DATA_TYPE(IEC_TOD)
+        QOR_DATA_TYPE(IEC_P3TIME) QOR_DATA_TYPE(IEC_COUNTER) QOR_DATA_TYPE(IEC_TIMER)
+        QOR_DATA_TYPE(IEC_DT) QOR_DATA_TYPE(IEC_STR) QOR_DATA_TYPE(IEC_POINTER) QOR_DATA_TYPE(IEC_ANY)
+        QOR_DATA_TYPE(IEC_ARRAY) QOR_DATA_TYPE(IEC_STRUCT) QOR_DATA_TYPE(IEC_END_STRUCT)
+        QOR_DATA_TYPE(IEC_N_FB) QOR_DATA_TYPE(IEC_N_FC) QOR_DATA_TYPE(IEC_N_DB) QOR_DATA_TYPE(IEC_N_SDB)
+        QOR_DATA_TYPE(IEC_UDTYPE) QOR_DATA_TYPE(IEC_Q9STR) QOR_DATA_TYPE(IEC_SINT)
+        QOR_DATA_TYPE(IEC_LINT) QOR_DATA_TYPE(IEC_USINT) QOR_DATA_TYPE(IEC_UINT)
+        QOR_DATA_TYPE(IEC_UDINT) QOR_DATA_TYPE(IEC_ULINT) QOR_DATA_TYPE(IEC_LREAL)
+        QOR_DATA_TYPE(IEC_LWORD) QOR_DATA_TYPE(IEC_TASK) QOR_DATA_TYPE(IEC_SDTIME)
+        QOR_DATA_TYPE(IEC_GLOBAL)
+#undef QOR_DATA_TYPE
+    }
+    return nullptr;
+}
+
+void traceDataType(const char* name, const IEC_DATA_TYPE* value, bool out)
+{
+    if (!value) {
+        logNull(name, out);
+        return;
+    }
+    char line[kParamLineSize];
+    if (const char* typeName = engineDataTypeName(*value))
+        formatBounded(line, sizeof(line), "  %s %s = %s", direction(out), name, typeName);
+    else
+        formatBounded(line, sizeof(line), "  %s %s = %s (0x%x)", direction(out), name, "???",
+                      static_cast<unsigned>(*value));
+    logParam(line);
+}
+
+namespace engine_trace {
+
+void traceParams(const ParamTrace* params, int count, const void* const* argv, bool out)
+{
+    const Direction wanted = out ? OutOnly : InOnly;
+    for (int i = 0; i < count; ++i)
+        if (params[i].direction & wanted)
+            params[i].format(params[i].name, out, argv, i);
+}
+
+}  // namespace engine_trace

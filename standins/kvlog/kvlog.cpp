@@ -1,0 +1,176 @@
+// KV_LOG.DLL stand-in: kvlog_logEventV2 answers through the client's state byte and
+// keeps the lines for the tests. Plain static storage only, so that a line logged
+// while the process ends still finds the library intact.
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+const int kMaxLines = 4096;
+const int kMaxAnswers = 64;
+const int kChannelSize = 64;
+const int kTextSize = 1200;
+
+struct Line {
+    bool kept;
+    char channel[kChannelSize];
+    char text[kTextSize];
+    void* client;
+};
+
+struct Answer {
+    bool anyChannel;
+    char channel[kChannelSize];
+    int nth;
+    unsigned char state;
+};
+
+struct ChannelCount {
+    char channel[kChannelSize];
+    int count;
+};
+
+SRWLOCK g_lock = SRWLOCK_INIT;
+Line g_lines[kMaxLines];
+int g_received;
+bool g_capture = true;
+unsigned char g_defaultAnswer = 2;
+Answer g_answers[kMaxAnswers];
+int g_answerCount;
+ChannelCount g_channels[16];
+int g_channelCount;
+
+void copyText(char* target, int size, const char* text)
+{
+    if (size <= 0)
+        return;
+    int n = 0;
+    if (text)
+        while (n < size - 1 && text[n])
+            ++n;
+    std::memcpy(target, text ? text : "", n);
+    target[n] = 0;
+}
+
+// Index of this line within its channel.
+int nextOfChannel(const char* channel)
+{
+    for (int i = 0; i < g_channelCount; ++i)
+        if (std::strcmp(g_channels[i].channel, channel) == 0)
+            return g_channels[i].count++;
+    if (g_channelCount == 16)
+        return -1;
+    copyText(g_channels[g_channelCount].channel, kChannelSize, channel);
+    g_channels[g_channelCount].count = 1;
+    ++g_channelCount;
+    return 0;
+}
+
+unsigned char answerFor(const char* channel, int overall, int ofChannel)
+{
+    for (int i = 0; i < g_answerCount; ++i) {
+        const Answer& a = g_answers[i];
+        if (a.anyChannel ? a.nth == overall : (a.nth == ofChannel && std::strcmp(a.channel, channel) == 0))
+            return a.state;
+    }
+    return g_defaultAnswer;
+}
+
+struct Lock {
+    Lock() { AcquireSRWLockExclusive(&g_lock); }
+    ~Lock() { ReleaseSRWLockExclusive(&g_lock); }
+};
+
+}  // namespace
+
+// The variant without the event function exports only the control interface.
+#ifdef KVLOG_WITHOUT_EVENT
+#define KVLOG_EVENT_EXPORT
+#else
+#define KVLOG_EVENT_EXPORT __declspec(dllexport)
+#endif
+
+extern "C" {
+
+KVLOG_EVENT_EXPORT void __cdecl kvlog_logEventV2(const char* channel, const char* text, void* client)
+{
+    unsigned char state;
+    {
+        Lock lock;
+        const char* name = channel ? channel : "";
+        const int overall = g_received++;
+        const int ofChannel = nextOfChannel(name);
+        if (overall < kMaxLines)
+            g_lines[overall].kept = g_capture;
+        if (g_capture && overall < kMaxLines) {
+            copyText(g_lines[overall].channel, kChannelSize, name);
+            copyText(g_lines[overall].text, kTextSize, text);
+            g_lines[overall].client = client;
+        }
+        state = answerFor(name, overall, ofChannel);
+    }
+    if (client)
+        *static_cast<unsigned char*>(client) = state;
+}
+
+__declspec(dllexport) void __cdecl kvlogctl_Reset()
+{
+    Lock lock;
+    g_received = 0;
+    g_capture = true;
+    g_defaultAnswer = 2;
+    g_answerCount = 0;
+    g_channelCount = 0;
+}
+
+__declspec(dllexport) void __cdecl kvlogctl_SetDefaultAnswer(unsigned char state)
+{
+    Lock lock;
+    g_defaultAnswer = state;
+}
+
+__declspec(dllexport) BOOL __cdecl kvlogctl_SetAnswer(const char* channel, int nth, unsigned char state)
+{
+    Lock lock;
+    if (g_answerCount == kMaxAnswers)
+        return FALSE;
+    Answer& a = g_answers[g_answerCount++];
+    a.anyChannel = channel == nullptr;
+    copyText(a.channel, kChannelSize, channel);
+    a.nth = nth;
+    a.state = state;
+    return TRUE;
+}
+
+__declspec(dllexport) void __cdecl kvlogctl_SetCapture(BOOL capture)
+{
+    Lock lock;
+    g_capture = capture != FALSE;
+}
+
+__declspec(dllexport) int __cdecl kvlogctl_LineCount()
+{
+    Lock lock;
+    return g_received;
+}
+
+__declspec(dllexport) BOOL __cdecl kvlogctl_GetLine(int index, char* channel, int channelSize, char* text,
+                                                    int textSize)
+{
+    Lock lock;
+    if (index < 0 || index >= g_received || index >= kMaxLines || !g_lines[index].kept)
+        return FALSE;
+    copyText(channel, channelSize, g_lines[index].channel);
+    copyText(text, textSize, g_lines[index].text);
+    return TRUE;
+}
+
+__declspec(dllexport) void* __cdecl kvlogctl_GetClient(int index)
+{
+    Lock lock;
+    if (index < 0 || index >= g_received || index >= kMaxLines || !g_lines[index].kept)
+        return nullptr;
+    return g_lines[index].client;
+}
+}
