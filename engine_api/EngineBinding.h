@@ -73,16 +73,31 @@ EngineErrorId gl_isSupported(const char* name, BOOL* supported);
 extern const char* const kEngineSupportedNames[];
 
 // The proxy: BEGIN line, "IN:" lines, the bound call (or the binding's failure),
-// "OUT:" lines, END line. A switched-off channel costs one flag test per block of lines.
+// "OUT:" lines, END line. With both channels off (they never come back on) and the
+// function bound, a call costs two flag tests and one slot test more than a bare call.
 template <class Function>
 struct EngineProxy;
 
 template <class... Args>
 struct EngineProxy<EngineErrorId(__cdecl*)(Args...)> {
     typedef EngineErrorId(__cdecl* Function)(Args...);
+    typedef engine_trace::ParamTrace Params[sizeof...(Args)];
 
     static EngineErrorId call(const char* function, const char* exportName, EngineSlot& slot,
-                              const engine_trace::ParamTrace (&params)[sizeof...(Args)], Args... args)
+                              const Params& params, Args... args)
+    {
+        if (__builtin_expect(!g_engineTraceDb.IsEnabled() && !g_engineTraceParams.IsEnabled(), 1)) {
+            const FARPROC entry = slot.load(std::memory_order_acquire);
+            if (__builtin_expect(entry != nullptr, 1))
+                return reinterpret_cast<Function>(reinterpret_cast<void*>(entry))(args...);
+        }
+        return tracedCall(function, exportName, slot, params, args...);
+    }
+
+private:
+    __attribute__((noinline)) static EngineErrorId tracedCall(const char* function, const char* exportName,
+                                                              EngineSlot& slot, const Params& params,
+                                                              Args... args)
     {
         if (g_engineTraceDb.IsEnabled())
             traceEngineBegin(function);
@@ -99,9 +114,8 @@ struct EngineProxy<EngineErrorId(__cdecl*)(Args...)> {
         return rc;
     }
 
-private:
     template <class... A>
-    static void traceArgs(const engine_trace::ParamTrace (&params)[sizeof...(Args)], bool out, A&... args)
+    static void traceArgs(const Params& params, bool out, A&... args)
     {
         const void* const argv[] = {static_cast<const void*>(&args)...};
         engine_trace::traceParams(params, sizeof...(Args), argv, out);

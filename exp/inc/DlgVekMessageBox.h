@@ -62,6 +62,8 @@ protected:
 private:
     void Setup(long nType, long nButtons, bool bModal);
     void Close_i();
+    // A button of the box: ends a modal run with nModalResult, or notes the press and closes.
+    void Press(int nModalResult, bool& bPressed);
     void ApplyButtonLayout();
     void FitTextAreas();
     void FitTextArea(CWnd& area);

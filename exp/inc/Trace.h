@@ -81,7 +81,9 @@ private:
 // Installs the module's trace (it must outlive its installation); a null
 // pointer throws CInvalidArgException.
 void SetTrace(ITrace* pITrace);
-// Removes the installed trace without deleting it.
+// Removes the installed trace without deleting it; returns when no call of the
+// free functions uses it any more, so that its owner may delete it then.
+// Not to be called from inside a trace call.
 void ClearTrace();
 
 // Trace through the installed instance; nothing without one. Raise nothing.

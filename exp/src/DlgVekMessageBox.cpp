@@ -269,34 +269,29 @@ void CDlgVekMessageBox::FitTextArea(CWnd& area)
     }
 }
 
-void CDlgVekMessageBox::OnOK()
+void CDlgVekMessageBox::Press(int nModalResult, bool& bPressed)
 {
     if (m_bModal) {
-        EndDialog(m_nButtonLayout == 3 || m_nButtonLayout == 4 ? IDYES : IDOK);
+        EndDialog(nModalResult);
         return;
     }
-    m_bOkPressed = true;
+    bPressed = true;
     Close_i();
+}
+
+void CDlgVekMessageBox::OnOK()
+{
+    Press(m_nButtonLayout == 3 || m_nButtonLayout == 4 ? IDYES : IDOK, m_bOkPressed);
 }
 
 void CDlgVekMessageBox::OnCancel()
 {
-    if (m_bModal) {
-        EndDialog(IDCANCEL);
-        return;
-    }
-    m_bCancelPressed = true;
-    Close_i();
+    Press(IDCANCEL, m_bCancelPressed);
 }
 
 void CDlgVekMessageBox::OnNo()
 {
-    if (m_bModal) {
-        EndDialog(IDNO);
-        return;
-    }
-    m_bNoPressed = true;
-    Close_i();
+    Press(IDNO, m_bNoPressed);
 }
 
 void CDlgVekMessageBox::OnHelp()

@@ -52,11 +52,23 @@ private:
 
 static_assert(KEY_READ == 0x20019, "keys are opened for reading");
 
+// Runs a reader; a class-library exception on the way counts as a failure.
+template <class Reader>
+bool ReadCatching(Reader read)
+{
+    try {
+        return read();
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
 } // namespace
 
 bool ReadSettingString(HKEY hRoot, const char* lpszSubPath, const char* lpszValueName, CString& value)
 {
-    try {
+    return ReadCatching([&] {
         value.Empty();
         k4tl::SettingPath path = MakePath(hRoot, lpszSubPath);
         path.AppendSubPath(AnsiToWide(lpszValueName).c_str());
@@ -65,30 +77,24 @@ bool ReadSettingString(HKEY hRoot, const char* lpszSubPath, const char* lpszValu
             return false;
         value = text.c_str();
         return true;
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
+    });
 }
 
 bool ReadSettingDword(HKEY hRoot, const char* lpszSubPath, const char* lpszSubPath2, const char* lpszValueName,
                       DWORD& value)
 {
-    try {
+    return ReadCatching([&] {
         k4tl::SettingPath path = MakePath(hRoot, lpszSubPath);
         path.AppendSubPath(AnsiToWide(lpszSubPath2).c_str());
         path.AppendSubPath(AnsiToWide(lpszValueName).c_str());
         return Succeeded(k4tl::SettingGetValue(path, value));
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
+    });
 }
 
 bool ReadRegistryString(HKEY hKey, const char* lpszSubKey, const char* lpszValueName, CString& value,
                         BOOL bFailIfEmpty)
 {
-    try {
+    return ReadCatching([&] {
         CReadKey key(hKey, lpszSubKey);
         if (!key.IsOpen())
             return false;
@@ -109,10 +115,7 @@ bool ReadRegistryString(HKEY hKey, const char* lpszSubKey, const char* lpszValue
             return false;
         value = text;
         return true;
-    } catch (CException* e) {
-        e->Delete();
-        return false;
-    }
+    });
 }
 
 bool ReadRegistryDword(HKEY hRoot, const char* lpszSubKey, const char* lpszSubKey2, const char* lpszValueName,

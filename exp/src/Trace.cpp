@@ -13,10 +13,24 @@ namespace YAV {
 namespace {
 
 std::atomic<ITrace*> g_pTrace{nullptr};
+// Calls of the free functions that may be using the installed instance.
+std::atomic<int> g_callsInFlight{0};
 HINSTANCE g_hModuleResource = nullptr;
 HINSTANCE g_hResource = nullptr;
 
 const char* const TRACE_OWNER = "YAV::CTrace";
+
+// Counts one call of a free function while it lives. A call counts itself
+// before it reads the installed pointer, so once ClearTrace has removed the
+// pointer and seen no call in flight, no call uses the old instance any more.
+class CCallInFlight
+{
+public:
+    CCallInFlight() { ++g_callsInFlight; }
+    CCallInFlight(const CCallInFlight&) = delete;
+    CCallInFlight& operator=(const CCallInFlight&) = delete;
+    ~CCallInFlight() { --g_callsInFlight; }
+};
 
 } // namespace
 
@@ -112,10 +126,14 @@ void SetTrace(ITrace* pITrace)
 void ClearTrace()
 {
     g_pTrace = nullptr;
+    // The owner deletes the instance next: let running calls leave it first.
+    while (g_callsInFlight > 0)
+        ::Sleep(1);
 }
 
 void TraceV(int level, const char* function, const char* format, va_list args)
 {
+    CCallInFlight call;
     ITrace* pTrace = g_pTrace;
     if (!pTrace)
         return;
@@ -135,6 +153,7 @@ void Trace(int level, const char* function, const char* format, ...)
 
 void TraceException(const CException& e, int level)
 {
+    CCallInFlight call;
     ITrace* pTrace = g_pTrace;
     if (!pTrace)
         return;

@@ -7,6 +7,19 @@
 
 namespace {
 
+// Runs body; what it raises is traced at level 3.
+template <class F>
+void TraceFailures(const char* function, F body)
+{
+    try {
+        body();
+    } catch (const YAV::CException& e) {
+        YAV::TraceException(e, 3);
+    } catch (...) {
+        YAV::Trace(3, function, "Unexpected exception occured.");
+    }
+}
+
 // A failed call that is only traced.
 void TraceComFailure(HRESULT hr, const char* expression, const char* file, int line)
 {
@@ -37,49 +50,36 @@ void CVekMsgLog::RequireLog() const
 void CVekMsgLog::CloseMsgLog()
 {
     RequireLog();
-    try {
+    TraceFailures("CVekMsgLog::CloseMsgLog", [&] {
         HRESULT hr = m_pIVEKMsgLog->Close();
         if (FAILED(hr))
             TraceComFailure(hr, "m_pIVEKMsgLog->Close()", __FILE__, __LINE__);
-    } catch (...) {
-        YAV::Trace(3, "CVekMsgLog::CloseMsgLog", "Unexpected exception occured.");
-    }
+    });
 }
 
 void CVekMsgLog::LogMsg(const std::string& text, long msgType, const std::vector<const char*>* pInserts,
                         unsigned __int64 objectId, unsigned indent)
 {
     RequireLog();
-    try {
-        LogMsg_i(text, msgType, pInserts, objectId, indent);
-    } catch (const YAV::CException& e) {
-        YAV::TraceException(e, 3);
-    } catch (...) {
-        YAV::Trace(3, "CVekMsgLog::LogMsg", "Unexpected exception occured.");
-    }
+    TraceFailures("CVekMsgLog::LogMsg", [&] { LogMsg_i(text, msgType, pInserts, objectId, indent); });
 }
 
 void CVekMsgLog::LogMsg(UINT nIdMsg, long msgType, const std::vector<const char*>* pInserts,
                         unsigned __int64 objectId, unsigned indent)
 {
     RequireLog();
-    try {
+    TraceFailures("CVekMsgLog::LogMsg", [&] {
         char buffer[256] = "";
-        if (::LoadStringA(YAV::GetResourceHandle(), nIdMsg, buffer, static_cast<int>(sizeof buffer)) <= 0)
-            return;
-        LogMsg_i(buffer, msgType, pInserts, objectId, indent);
-    } catch (const YAV::CException& e) {
-        YAV::TraceException(e, 3);
-    } catch (...) {
-        YAV::Trace(3, "CVekMsgLog::LogMsg", "Unexpected exception occured.");
-    }
+        if (::LoadStringA(YAV::GetResourceHandle(), nIdMsg, buffer, static_cast<int>(sizeof buffer)) > 0)
+            LogMsg_i(buffer, msgType, pInserts, objectId, indent);
+    });
 }
 
 void CVekMsgLog::LogMsg_i(const std::string& text, long msgType, const std::vector<const char*>* pInserts,
                           unsigned __int64 objectId, unsigned indent)
 {
     RequireLog();
-    try {
+    TraceFailures("CVekMsgLog::LogMsg_i", [&] {
         std::string message = text;
         if (pInserts) {
             try {
@@ -94,9 +94,7 @@ void CVekMsgLog::LogMsg_i(const std::string& text, long msgType, const std::vect
         HRESULT hr = m_pIVEKMsgLog->LogMsgText(bstrMsg.Get(), msgType, objectId);
         if (FAILED(hr))
             TraceComFailure(hr, "m_pIVEKMsgLog->LogMsgText(bstrMsg, msgType, objectId)", __FILE__, __LINE__);
-    } catch (...) {
-        YAV::Trace(3, "CVekMsgLog::LogMsg_i", "Unexpected exception occured.");
-    }
+    });
 }
 
 void CVekMsgLog::ShowProt(HWND hwndParent)

@@ -24,6 +24,7 @@ struct State
     REGSAM lastAccess = 0;
     int failQueryIn = 0;
     LONG failQueryError = 0;
+    DWORD inflatedSize = 0;
     bool rawStrings = false;
 };
 
@@ -216,6 +217,12 @@ LONG WINAPI _Q9RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved
         raw = S().rawStrings;
         if (S().failQueryIn > 0 && --S().failQueryIn == 0)
             return S().failQueryError;
+        if (S().inflatedSize && !lpData && lpcbData) {
+            LONG error = RegQueryValueExA(hKey, lpValueName, lpReserved, lpType, nullptr, lpcbData);
+            *lpcbData = S().inflatedSize;
+            S().inflatedSize = 0;
+            return error;
+        }
     }
     if (!raw)
         return RegQueryValueExA(hKey, lpValueName, lpReserved, lpType, lpData, lpcbData);
@@ -264,6 +271,7 @@ void k4setlib_Reset(void)
     S().lastAccess = 0;
     S().failQueryIn = 0;
     S().failQueryError = 0;
+    S().inflatedSize = 0;
     S().rawStrings = false;
 }
 
@@ -308,6 +316,12 @@ void k4setlib_FailQuery(int nth, LONG error)
     std::lock_guard<std::mutex> lock(S().mutex);
     S().failQueryIn = nth;
     S().failQueryError = error;
+}
+
+void k4setlib_InflateNextSize(DWORD size)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().inflatedSize = size;
 }
 
 void k4setlib_SetRawStrings(int on)

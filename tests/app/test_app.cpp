@@ -12,8 +12,8 @@
 #include "classlib/module.h"
 #include "k4chrtfn_control.h"
 
-using dialogsupport::DialogView;
-using dialogsupport::DialogWatcher;
+using qortest::DialogView;
+using qortest::DialogWatcher;
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
     // The boxes that fn shows, each closed with OK.
     static std::vector<DialogView> Boxes(const std::function<void()>& fn)
     {
-        DialogWatcher watcher(dialogsupport::Press({IDOK}));
+        DialogWatcher watcher(qortest::Press({IDOK}));
         fn();
         for (const std::string& p : watcher.Problems())
             ADD_FAILURE() << p;
@@ -110,7 +110,7 @@ TEST_F(AppTest, StartUpInstallsTheTraceObjectAndClearRemovesIt)
 {
     ASSERT_TRUE(app.InitInstance());
     YAV::Trace(2, "Probe", "first");
-    std::vector<doubles::TraceLine> lines = doubles::TraceLines();
+    std::vector<qortest::TraceLine> lines = qortest::TraceLines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(22u, lines[0].moduleId);
     EXPECT_EQ(6u, lines[0].componentId);
@@ -126,7 +126,7 @@ TEST_F(AppTest, StartUpInstallsTheTraceObjectAndClearRemovesIt)
     app.InitTrace();   // one exists: installs none
     YAV::Trace(2, "Probe", "again");
     EXPECT_EQ(2, k4tracer_InitCount());
-    EXPECT_EQ(1, doubles::CountTraceLines(2, "Probe", "again"));
+    EXPECT_EQ(1, qortest::CountTraceLines(2, "Probe", "again"));
     app.Clear();
     EXPECT_EQ(2, k4tracer_DeInitCount());
     app.ExitInstance();
@@ -137,7 +137,7 @@ TEST_F(AppTest, FailedObjectModelReleaseIsTraced)
     ASSERT_TRUE(app.InitInstance());
     app.failRelease = true;
     app.Clear();
-    EXPECT_EQ(1, doubles::CountTraceLines(3, "CQORDllApp::Clear", "Unexpected error occured."));
+    EXPECT_EQ(1, qortest::CountTraceLines(3, "CQORDllApp::Clear", "Unexpected error occured."));
     app.failRelease = false;
     app.Clear();
     EXPECT_EQ(2, app.releases);

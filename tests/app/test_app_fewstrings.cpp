@@ -17,10 +17,10 @@ TEST(AppFewStrings, VersionMessageFallsBackToTheBuiltInText)
     ASSERT_TRUE(app.InitInstance());
     ASSERT_NE(nullptr, app.GetLanguageHandle());
     K4CF_Control()->answers.checkVersionShow = true;
-    dialogsupport::DialogWatcher watcher(dialogsupport::Press({IDOK}));
+    qortest::DialogWatcher watcher(qortest::Press({IDOK}));
     EXPECT_FALSE(app.CheckVersion(nullptr));
     ASSERT_EQ(1u, watcher.Seen().size());
-    const dialogsupport::DialogView& box = watcher.Seen()[0];
+    const qortest::DialogView& box = watcher.Seen()[0];
     EXPECT_EQ("QOR Charts (jres:510)", box.caption);
     EXPECT_EQ("Incompatible Version of 'KORVANE VEK'.\nPlease install a compatible Version of this Tool",
               box.Control(6601).text);

@@ -23,7 +23,7 @@ TEST(AppNoLanguage, StartUpGoesOnWithTheModuleOwnResources)
     K4CF_Control()->answers.checkVersion = false;
     K4CF_Control()->answers.checkVersionShow = true;
     app.SetInitialized(true);
-    dialogsupport::DialogWatcher watcher(dialogsupport::Press({IDOK}));
+    qortest::DialogWatcher watcher(qortest::Press({IDOK}));
     EXPECT_FALSE(app.CheckVersion(nullptr));
     EXPECT_TRUE(watcher.Seen().empty());
 

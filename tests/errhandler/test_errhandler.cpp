@@ -13,13 +13,14 @@
 #include "QORErrHandler.h"
 #include "StringEx.h"
 #include "Trace.h"
+#include "TraceLines.h"
 #include "Variants.h"
 #include "classlib/exception.h"
 #include "classlib/module.h"
 #include "k4chrtfn_control.h"
 
-using dialogsupport::DialogView;
-using dialogsupport::DialogWatcher;
+using qortest::DialogView;
+using qortest::DialogWatcher;
 
 namespace {
 
@@ -32,10 +33,13 @@ protected:
     void SetUp() override
     {
         K4CF_Reset();
+        k4tracer_Reset();
+        YAV::SetTrace(&trace);
         UseLanguage(LoadLibraryA("k4plugrs.dll"));
     }
     void TearDown() override
     {
+        YAV::ClearTrace();
         YAV::SetResourceHandle(nullptr);
         YAV::SetExceptionResourceHandle(nullptr);
         AfxSetResourceHandle(AfxGetInstanceHandle());
@@ -71,7 +75,7 @@ protected:
     // Runs fn and returns the boxes it showed (each closed with OK).
     std::vector<DialogView> Boxes(const std::function<void()>& fn)
     {
-        DialogWatcher watcher(dialogsupport::Press({IDOK}));
+        DialogWatcher watcher(qortest::Press({IDOK}));
         fn();
         for (const std::string& p : watcher.Problems())
             ADD_FAILURE() << p;
@@ -86,6 +90,7 @@ protected:
     }
 
     HMODULE hLanguage = nullptr;
+    YAV::CTrace trace{22, 6, nullptr};
 };
 
 struct ShownCase
@@ -179,11 +184,27 @@ TEST_F(ErrHandlerTest, InterfaceFailuresAboveLowWord0x200CountAsReported)
     YAV::CComException e(static_cast<HRESULT>(0x80040201), "p->Call()", "com.cpp", 3);
     EXPECT_TRUE(Boxes([&] { CQORErrHandler::HandleError(e, ctx); }).empty());
     EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_LogSummary").empty());
+    std::vector<qortest::TraceLine> lines = qortest::TraceLines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(4, lines[0].level);
+    EXPECT_EQ("com.cpp", lines[0].function);
+}
+
+TEST_F(ErrHandlerTest, ForeignMessagesAreTracedAsTextUnderTheExportName)
+{
+    CQORCmdContext ctx("UVX_OnChartMenuItem", nullptr, false, true);
+    Prepare(ctx);
+    CQORErrHandler::HandleError(std::runtime_error("100%s done %n"), ctx);
+    CQORErrHandler::HandleError(std::runtime_error(""), ctx);
+    CQORErrHandler::HandleError(ctx);
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "UVX_OnChartMenuItem", "100%s done %n"));
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "UVX_OnChartMenuItem", "std::exception occured."));
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "UVX_OnChartMenuItem", "An unexpected error occured."));
 }
 
 TEST_F(ErrHandlerTest, MissingStringsFallBackToTheInternalErrorText)
 {
-    UseLanguage(doubles::LoadVariant("k4plugrs_few", "k4plugrs.dll"));
+    UseLanguage(qortest::LoadVariant("k4plugrs_few", "k4plugrs.dll"));
     const YAV::CException denied(0x80070005, "access.cpp", 5);
     const YAV::CInvalidArgException invalidArg("bad value", "module.cpp", 17);
     const std::vector<std::function<void(CQORCmdContext&)>> handlers = {
@@ -235,7 +256,7 @@ TEST_F(ErrHandlerTest, ReportWithoutTextShowsTheDefaultTextUnderTheContextTitle)
 
 TEST_F(ErrHandlerTest, MessageLogTakesTheReportInsteadOfTheBox)
 {
-    doubles::MsgLogDouble host;
+    qortest::MsgLogDouble host;
     HWND hParent = reinterpret_cast<HWND>(0x4321);
     {
         CQORCmdContext ctx("UVX_OnEditMenuItem", hParent, false, false);
@@ -278,6 +299,7 @@ TEST_F(ErrHandlerTest, ContextKeepsItsSettings)
     ctx.SetDefErrDesc(4242, &inserts);
     EXPECT_EQ(4242u, ctx.GetDefErrId());
     EXPECT_EQ("", ctx.GetDefErrDesc());
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "CQORCmdContext::SetDefErrDesc", "LoadString failed"));
     ctx.SetDefErrDesc(8500, &inserts);
     EXPECT_EQ(Text(8500), ctx.GetDefErrDesc());
 }

@@ -14,8 +14,8 @@
 #include "classlib/module.h"
 #include "k4chrtfn_control.h"
 
-using dialogsupport::DialogView;
-using dialogsupport::DialogWatcher;
+using qortest::DialogView;
+using qortest::DialogWatcher;
 
 namespace {
 
@@ -24,7 +24,7 @@ const char kTemplateText1[] = "No further information available.";
 // The language library without the message box template.
 HMODULE LoadBareLanguageLibrary()
 {
-    return doubles::LoadVariant("k4plugrs_bare", "k4plugrs.dll");
+    return qortest::LoadVariant("k4plugrs_bare", "k4plugrs.dll");
 }
 
 // Resources of the test exe: the language library's plus the texts of the cases.
@@ -40,7 +40,7 @@ protected:
     // Runs fn while the watcher reads the box and presses the buttons.
     int Run(const std::function<int()>& fn, std::vector<int> presses)
     {
-        DialogWatcher watcher(dialogsupport::Press(std::move(presses)));
+        DialogWatcher watcher(qortest::Press(std::move(presses)));
         int result = fn();
         seen = watcher.Seen();
         for (const std::string& p : watcher.Problems())
@@ -181,8 +181,8 @@ TEST_F(MessageBoxTest, ButtonLayoutsShowTheirButtonsAndEndCodes)
         {ByIdWithInserts, 0x4000 | 0, {IDOK, IDHELP}, "OK", nullptr, false, {IDOK}, IDOK},
         {ByText, 0x4000 | 1, {IDOK, IDCANCEL}, "OK", nullptr, true, {IDCANCEL}, IDCANCEL},
         {ByTextAndDetail, 0x4000 | 4, {IDOK, IDNO}, "&Yes", "&No", false, {IDOK}, IDYES},
-        {ByTextAndDetail, 1, {IDOK, IDCANCEL}, "OK", nullptr, true, {dialogsupport::kCloseBox}, IDCANCEL},
-        {ByText, 3, {IDOK, IDNO, IDCANCEL}, "&Yes", "&No", true, {dialogsupport::kEscapeKey}, IDCANCEL},
+        {ByTextAndDetail, 1, {IDOK, IDCANCEL}, "OK", nullptr, true, {qortest::kCloseBox}, IDCANCEL},
+        {ByText, 3, {IDOK, IDNO, IDCANCEL}, "&Yes", "&No", true, {qortest::kEscapeKey}, IDCANCEL},
     };
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "overload " << c.overload << ", nButtons 0x" << std::hex << c.nButtons
@@ -268,7 +268,7 @@ TEST_F(MessageBoxTest, BoxIsOwnedByTheTopLevelOwnerWhichItDisables)
     DestroyWindow(hTop);
 }
 
-TEST_F(MessageBoxTest, MissingTemplateGivesMinusOneAndShowsNothing)
+TEST_F(MessageBoxTest, WithoutTemplateTheModalBoxGivesMinusOneAndTheModelessOneRaises)
 {
     HMODULE hBare = LoadBareLanguageLibrary();
     ASSERT_NE(nullptr, hBare);
@@ -276,6 +276,9 @@ TEST_F(MessageBoxTest, MissingTemplateGivesMinusOneAndShowsNothing)
     EXPECT_EQ(-1, Run([] { return DoVekMsgBox(nullptr, 510, MB_ICONHAND, 0); }, {}));
     EXPECT_EQ(-1, Run([] { return DoVekMsgBox(nullptr, 510, "Message", "Detail", MB_ICONHAND, 1); }, {}));
     EXPECT_TRUE(seen.empty());
+
+    YAV::CDlgVekMessageBox box(nullptr, 510, "Working", nullptr, MB_ICONASTERISK, 1, false);
+    EXPECT_THROW(box.Create(), YAV::CUnexpectedException);
     AfxSetResourceHandle(GetModuleHandleA(nullptr));
     FreeLibrary(hBare);
 }
@@ -293,7 +296,7 @@ TEST_F(MessageBoxTest, ModelessBoxShowsClosesAndTakesNewTexts)
     box.SetMessage(1, "Copying %s", "chart");
     box.SetMessage(2, "Block %s", "7");
     box.EnableCancel(false);
-    DialogView view = dialogsupport::Snapshot(box.m_hWnd);
+    DialogView view = qortest::Snapshot(box.m_hWnd);
     EXPECT_EQ("Step 2", view.caption);
     EXPECT_EQ("Copying chart", view.Control(6601).text);
     EXPECT_EQ("Block 7", view.Control(6602).text);
@@ -316,17 +319,6 @@ TEST_F(MessageBoxTest, ModelessBoxShowsClosesAndTakesNewTexts)
     EXPECT_EQ(nullptr, box.m_hWnd);
     EXPECT_TRUE(IsWindowEnabled(hTop));
     DestroyWindow(hTop);
-}
-
-TEST_F(MessageBoxTest, ModelessBoxWithoutTemplateCannotBeCreated)
-{
-    HMODULE hBare = LoadBareLanguageLibrary();
-    ASSERT_NE(nullptr, hBare);
-    AfxSetResourceHandle(hBare);
-    YAV::CDlgVekMessageBox box(nullptr, 510, "Working", nullptr, MB_ICONASTERISK, 1, false);
-    EXPECT_THROW(box.Create(), YAV::CUnexpectedException);
-    AfxSetResourceHandle(GetModuleHandleA(nullptr));
-    FreeLibrary(hBare);
 }
 
 } // namespace

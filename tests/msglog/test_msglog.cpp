@@ -5,24 +5,32 @@
 #include "Exceptions.h"
 #include "MsgLogDouble.h"
 #include "Trace.h"
+#include "TraceLines.h"
 #include "VekMsgLog.h"
 
-using doubles::MsgLogDouble;
+using qortest::MsgLogDouble;
 
 namespace {
 
 class MsgLogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { YAV::SetResourceHandle(GetModuleHandleA(nullptr)); }
+    void SetUp() override
+    {
+        k4tracer_Reset();
+        YAV::SetTrace(&trace);
+        YAV::SetResourceHandle(GetModuleHandleA(nullptr));
+    }
     void TearDown() override
     {
+        YAV::ClearTrace();
         EXPECT_EQ(0, host.otherSlotCalls);
         EXPECT_EQ(1, host.refs) << "references left";
         YAV::SetResourceHandle(nullptr);
     }
 
     MsgLogDouble host;
+    YAV::CTrace trace{22, 6, nullptr};
 };
 
 TEST_F(MsgLogTest, LogsTextsWithIndentAndInserts)
@@ -68,6 +76,12 @@ TEST_F(MsgLogTest, FailedLoggingAndClosingAreSwallowed)
     EXPECT_NO_THROW(log.CloseMsgLog());
     EXPECT_EQ(1u, host.lines.size());
     EXPECT_EQ(1, host.closes);
+    std::vector<qortest::TraceLine> lines = qortest::TraceLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(3, lines[0].level);
+    EXPECT_NE(std::string::npos, lines[0].text.find("; Method Call: m_pIVEKMsgLog->LogMsgText(bstrMsg, msgType, objectId)"));
+    EXPECT_EQ(3, lines[1].level);
+    EXPECT_NE(std::string::npos, lines[1].text.find("; Method Call: m_pIVEKMsgLog->Close()"));
 }
 
 TEST_F(MsgLogTest, ShowProtClosesFirstAndRaisesItsOwnFailure)

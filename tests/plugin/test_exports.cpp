@@ -6,7 +6,7 @@
 
 #include "DialogWatcher.h"
 
-using dialogsupport::DialogWatcher;
+using qortest::DialogWatcher;
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST_F(ExportsTest, EachMessageBoxOverloadRunsUnderItsDecoratedName)
     ASSERT_TRUE(byId && byIdWithInserts && byText && byTextAndDetail);
 
     std::vector<const char*> inserts = {"x"};
-    DialogWatcher watcher([](const dialogsupport::DialogView& box) {
+    DialogWatcher watcher([](const qortest::DialogView& box) {
         return std::vector<int>{box.Shows(IDNO) ? IDNO : IDCANCEL};
     });
     EXPECT_EQ(IDNO, byId(nullptr, 1053, MB_ICONHAND, 3));
@@ -59,7 +59,7 @@ TEST_F(ExportsTest, EachMessageBoxOverloadRunsUnderItsDecoratedName)
     EXPECT_EQ(IDCANCEL, byTextAndDetail(nullptr, 510, "Message", "Detail", MB_ICONQUESTION, 1));
     EXPECT_TRUE(watcher.Problems().empty());
 
-    const std::vector<dialogsupport::DialogView>& seen = watcher.Seen();
+    const std::vector<qortest::DialogView>& seen = watcher.Seen();
     ASSERT_EQ(4u, seen.size());
     EXPECT_EQ("Incompatible version (jres:1053)", seen[0].caption);
     EXPECT_EQ("Please install a compatible version of the tool.", seen[1].Control(6602).text);

@@ -41,7 +41,7 @@ TEST(Lifecycle, LoadStartUninitializeAndUnload)
     EXPECT_EQ(0, k4tracer_InitCount());
     EXPECT_EQ(0, initialize());
     EXPECT_EQ(1, k4tracer_InitCount());
-    std::vector<doubles::TraceLine> lines = doubles::TraceLines();
+    std::vector<qortest::TraceLine> lines = qortest::TraceLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(22u, lines[0].moduleId);
     EXPECT_EQ(6u, lines[0].componentId);

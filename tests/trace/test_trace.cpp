@@ -7,6 +7,7 @@
 #include "classlib/cstring.h"
 #include "k4tracer_control.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -55,7 +56,46 @@ public:
     void Trace(int, const char*, const char*, ...) override { throw 2; }
 };
 
+// An instance that holds each call until the test lets it go.
+class BlockingTrace : public YAV::ITrace
+{
+public:
+    HANDLE entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ~BlockingTrace() override
+    {
+        CloseHandle(entered);
+        CloseHandle(release);
+    }
+    void TraceException(const YAV::CException&, int) override {}
+    void Trace(int, const char*, const char*, va_list) override
+    {
+        SetEvent(entered);
+        WaitForSingleObject(release, INFINITE);
+    }
+    void Trace(int, const char*, const char*, ...) override {}
+};
+
 } // namespace
+
+TEST(Trace, ClearTraceWaitsForCallsInFlight)
+{
+    BlockingTrace trace;
+    YAV::SetTrace(&trace);
+    std::thread caller([] { YAV::Trace(2, "f", "x"); });
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(trace.entered, 10000));
+    std::atomic<bool> cleared{false};
+    std::thread clearer([&] {
+        YAV::ClearTrace();
+        cleared = true;
+    });
+    Sleep(200);
+    EXPECT_FALSE(cleared) << "ClearTrace returned while a call still used the instance";
+    SetEvent(trace.release);
+    clearer.join();
+    caller.join();
+    EXPECT_TRUE(cleared);
+}
 
 TEST(Trace, WithoutInstalledTraceDoesNothing)
 {

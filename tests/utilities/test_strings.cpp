@@ -1,6 +1,7 @@
-// Place-holder replacement and ANSI to UTF-16 conversion.
+// Place-holder replacement, ANSI to UTF-16 conversion and the GUID text.
 #include <gtest/gtest.h>
 
+#include "GuidString.h"
 #include "InvalidArgException.h"
 #include "StringEx.h"
 
@@ -49,4 +50,20 @@ TEST(AnsiToWide, ConvertsWithTheAnsiCodePage)
     EXPECT_EQ(L"", AnsiToWide(""));
     EXPECT_EQ(L"silent-trace", AnsiToWide("silent-trace"));
     EXPECT_EQ(L"Gr\u00fc\u00dfe \u20ac", AnsiToWide("Gr\xfc\xdf" "e \x80"));
+}
+
+TEST(GuidString, RendersTheRegistryForm)
+{
+    const GUID guid = {0x12345678, 0x9abc, 0xdef0, {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef}};
+    CGuidString text(guid);
+    EXPECT_EQ(nullptr, static_cast<const wchar_t*>(text.GetText()));
+    text.UpdateText();
+    EXPECT_STREQ(L"{12345678-9ABC-DEF0-0123-456789ABCDEF}", static_cast<const wchar_t*>(text.GetText()));
+    EXPECT_EQ("{12345678-9ABC-DEF0-0123-456789ABCDEF}", text.GetAnsiText());
+
+    CGuidString copy = text;  // shares the text
+    text.SetGuid(GUID_NULL);
+    text.UpdateText();
+    EXPECT_EQ("{00000000-0000-0000-0000-000000000000}", text.GetAnsiText());
+    EXPECT_EQ("{12345678-9ABC-DEF0-0123-456789ABCDEF}", copy.GetAnsiText());
 }

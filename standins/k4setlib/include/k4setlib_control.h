@@ -20,6 +20,8 @@ K4SETLIB_API int k4setlib_OpenKeyCount(void);
 K4SETLIB_API REGSAM k4setlib_LastOpenAccess(void);
 // The nth _Q9RegQueryValueEx from now (1 = the next) fails with error.
 K4SETLIB_API void k4setlib_FailQuery(int nth, LONG error);
+// The next _Q9RegQueryValueEx that asks only for the size is told this size.
+K4SETLIB_API void k4setlib_InflateNextSize(DWORD size);
 // On: string values come back as a value stored without its terminator does
 // on Windows: the reported size and the data end before the terminator.
 K4SETLIB_API void k4setlib_SetRawStrings(int on);
