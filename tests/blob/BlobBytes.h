@@ -65,4 +65,17 @@ inline Bytes AttributeClassRef()
     return Hex("01 80");
 }
 
+// A u32 in its four little-endian bytes.
+inline Bytes U32(DWORD n)
+{
+    return Bytes{BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24)};
+}
+
+// One attribute entry: key, class entry (first entry) or reference, body length, body.
+inline Bytes AttributeEntry(const char* key, bool first, const Bytes& body)
+{
+    return Join({Bytes{BYTE(std::char_traits<char>::length(key))}, Ascii(key),
+                 first ? AttributeClassEntry() : AttributeClassRef(), U32(static_cast<DWORD>(body.size())), body});
+}
+
 } // namespace blobtest

@@ -520,14 +520,6 @@ INSTANTIATE_TEST_SUITE_P(Forms, DamagedValues, ::testing::ValuesIn(kDamagedValue
 
 // The attribute section: entries read whole before the damage are kept.
 
-Bytes Entry(const char* key, bool first, const Bytes& body)
-{
-    const DWORD n = static_cast<DWORD>(body.size());
-    return Join({Bytes{BYTE(std::char_traits<char>::length(key))}, Ascii(key),
-                 first ? AttributeClassEntry() : AttributeClassRef(),
-                 Bytes{BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24)}, body});
-}
-
 Bytes Header(const char* count)
 {
     return Join({Hex("05 00 00 00"),              // version 5
@@ -539,8 +531,8 @@ const Bytes kIntBody = Hex("00 00 00 00  01 00 00 00");
 
 TEST_F(TraceCapture, SectionCutInsideTheThirdEntryKeepsTwo)
 {
-    Bytes bytes = Join({Header("03 00"), Entry("a", true, kIntBody), Entry("b", false, kIntBody),
-                        Entry("c", false, kIntBody)});
+    Bytes bytes = Join({Header("03 00"), AttributeEntry("a", true, kIntBody), AttributeEntry("b", false, kIntBody),
+                        AttributeEntry("c", false, kIntBody)});
     bytes.resize(bytes.size() - 3);
     std::unique_ptr<CBlobMap> map = Decoded(bytes);
     EXPECT_EQ(5u, map->GetVersion());
@@ -579,10 +571,10 @@ TEST_P(AttributeSections, KeepWhatWasReadWhole)
 
 const SectionCase kSectionCases[] = {
     {"NoAttributes", Header("00 00"), 0, 0},
-    {"LongCountForm", Join({Header("ff ff 01 00 00 00"), Entry("a", true, kIntBody)}), 1, 0},
-    {"CountGrownBeyondTheEntries", Join({Header("09 00"), Entry("a", true, kIntBody), Entry("b", false, kIntBody)}),
+    {"LongCountForm", Join({Header("ff ff 01 00 00 00"), AttributeEntry("a", true, kIntBody)}), 1, 0},
+    {"CountGrownBeyondTheEntries", Join({Header("09 00"), AttributeEntry("a", true, kIntBody), AttributeEntry("b", false, kIntBody)}),
      2, 1},
-    {"HugeCount", Join({Header("ff ff ff ff ff ff"), Entry("a", true, kIntBody)}), 1, 1},
+    {"HugeCount", Join({Header("ff ff ff ff ff ff"), AttributeEntry("a", true, kIntBody)}), 1, 1},
     {"AnotherClass", Join({Header("01 00"), Hex("01 61  ff ff 00 00 0e 00"), Ascii("CBlobAttributX"),
                            Hex("08 00 00 00"), kIntBody}),
      0, 1},
@@ -590,7 +582,7 @@ const SectionCase kSectionCases[] = {
                             Hex("08 00 00 00"), kIntBody}),
      0, 1},
     {"NullObject", Join({Header("01 00"), Hex("01 61  00 00")}), 0, 1},
-    {"ReferenceToAnEarlierObject", Join({Header("02 00"), Entry("a", true, kIntBody), Hex("01 62  02 00")}), 1, 1},
+    {"ReferenceToAnEarlierObject", Join({Header("02 00"), AttributeEntry("a", true, kIntBody), Hex("01 62  02 00")}), 1, 1},
     {"BodyLongerThanTheBlob", Join({Header("01 00"), Hex("01 61"), AttributeClassEntry(), Hex("ff ff ff 7f 00")}),
      0, 1},
     {"KeyLongerThanTheBlob", Join({Header("01 00"), Hex("ff ff ff ff ff ff 7f 61")}), 0, 1},
@@ -610,7 +602,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, AttributeSections, ::testing::ValuesIn(kSectionC
 TEST(BlobRead, ALaterEntryOfAKeyCounts)
 {
     std::unique_ptr<CBlobMap> map =
-        Decoded(Join({Header("02 00"), Entry("a", true, kIntBody), Entry("a", false, Hex("00 00 00 00  02 00 00 00"))}));
+        Decoded(Join({Header("02 00"), AttributeEntry("a", true, kIntBody), AttributeEntry("a", false, Hex("00 00 00 00  02 00 00 00"))}));
     EXPECT_EQ(1, map->GetCount());
     int value = 0;
     EXPECT_TRUE(map->GetAttribute<BLOBATTR_INT>("a", &value));
