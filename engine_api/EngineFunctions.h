@@ -22,16 +22,18 @@
 
 // A parameter: ((type, name, direction, trace kind, trace name)).
 // Directions: Both (an "IN:" line before and an "OUT:" line after the call),
-// InOnly, OutOnly, None. Trace kinds: see EngineTrace.h.
+// InOnly, OutOnly, None. Trace kinds: see EngineTrace.h; TextOut marks a text
+// that the engine writes into the caller's buffer.
 #define QOR_ENGINE_P(type, name, kind) ((type, name, Both, kind, #name))
 #define QOR_ENGINE_PN(type, name, kind, label) ((type, name, Both, kind, label))
 #define QOR_ENGINE_U(type, name) ((type, name, None, Untraced, ""))
+#define QOR_ENGINE_U_TEXT_OUT(name) ((char*, name, None, TextOut, ""))
 #define QOR_ENGINE_TID QOR_ENGINE_PN(unsigned short, prevTransactionId, Tid, "prevTransactionId ")
 
 // Functions that return an EngineErrorId and are exported under their plain names.
 #define QOR_ENGINE_FUNCTIONS(X)                                                                   \
-    X(gl_ProjectPathGet, QOR_ENGINE_P(ObjectId, objectId, Id) QOR_ENGINE_P(char*, projectPath, Text) \
-          QOR_ENGINE_P(char*, projectFile, Text) QOR_ENGINE_TID)                                  \
+    X(gl_ProjectPathGet, QOR_ENGINE_P(ObjectId, objectId, Id) QOR_ENGINE_P(char*, projectPath, TextOut) \
+          QOR_ENGINE_P(char*, projectFile, TextOut) QOR_ENGINE_TID)                                  \
     X(gl_ProcSeqElemPredGet, QOR_ENGINE_P(ObjectId, asTaskId, Id) QOR_ENGINE_P(ObjectId, objectId, Id) \
           QOR_ENGINE_P(ObjectId*, predId, Id) QOR_ENGINE_U(unsigned long long*, predInfo) QOR_ENGINE_TID) \
     X(gl_LocalRunSeqPtrSet, QOR_ENGINE_P(ObjectId, chartId, Id) QOR_ENGINE_P(ObjectId, parentId, Id) \
@@ -45,16 +47,16 @@
           QOR_ENGINE_P(ObjectId, sourceParentId, Id) QOR_ENGINE_P(ObjectId, destParentId, Id)     \
           QOR_ENGINE_P(ObjectId, destPredId, Id) QOR_ENGINE_TID)                                  \
     X(gl_LogicalPathGetV6_0, QOR_ENGINE_P(ObjectId, objectId, Id) QOR_ENGINE_U(long*, selector)   \
-          QOR_ENGINE_P(char*, projectName, Text) QOR_ENGINE_P(char*, logicalPath, Text)           \
-          QOR_ENGINE_P(char*, objectName, Text) QOR_ENGINE_P(char*, separator, Char)              \
+          QOR_ENGINE_P(char*, projectName, TextOut) QOR_ENGINE_P(char*, logicalPath, TextOut)     \
+          QOR_ENGINE_P(char*, objectName, TextOut) QOR_ENGINE_P(char*, separator, Char)           \
           QOR_ENGINE_PN(BOOL, useFullTHPath, Flag, "useFullTHPath ") QOR_ENGINE_TID)              \
     X(gl_ObjectPropertiesGet, QOR_ENGINE_P(ObjectId, objectId, Id)                                \
           QOR_ENGINE_U(GlProperties*, properties) QOR_ENGINE_TID)                                 \
-    X(gl_ObjectCommentGet, QOR_ENGINE_P(ObjectId, objectId, Id) QOR_ENGINE_U(char*, comment)      \
+    X(gl_ObjectCommentGet, QOR_ENGINE_P(ObjectId, objectId, Id) QOR_ENGINE_U_TEXT_OUT(comment)     \
           QOR_ENGINE_TID)                                                                         \
     X(gl_ObjectCommentSet, QOR_ENGINE_P(ObjectId, objectId, Id) QOR_ENGINE_U(const char*, comment) \
           QOR_ENGINE_TID)                                                                         \
-    X(gl_ObjectNameGet, QOR_ENGINE_P(ObjectId, objectId, Id) QOR_ENGINE_U(char*, name) QOR_ENGINE_TID) \
+    X(gl_ObjectNameGet, QOR_ENGINE_P(ObjectId, objectId, Id) QOR_ENGINE_U_TEXT_OUT(name) QOR_ENGINE_TID) \
     X(gl_ObjectCheck, QOR_ENGINE_P(ObjectId, objectId, Id) QOR_ENGINE_TID)                        \
     X(gl_ObjectIdToSurrogate, QOR_ENGINE_P(ObjectId, objectId, Id)                                \
           QOR_ENGINE_U(unsigned long long*, surrogate) QOR_ENGINE_TID)                            \

@@ -9,10 +9,14 @@
         engine_trace::BOOST_PP_TUPLE_ELEM(5, 2, p), BOOST_PP_TUPLE_ELEM(5, 4, p),                 \
         &engine_trace::BOOST_PP_TUPLE_ELEM(5, 3, p)::format<BOOST_PP_TUPLE_ELEM(5, 0, p)>}
 
+#define QOR_PRESET_(r, data, i, p)                                                                 \
+    engine_trace::BOOST_PP_TUPLE_ELEM(5, 3, p)::preset(BOOST_PP_TUPLE_ELEM(5, 1, p));
+
 #define QOR_DEFINE_PROXY_(name, exportName, seq)                                                  \
     EngineErrorId __cdecl name(QOR_ENGINE_PARAMS(seq))                                            \
     {                                                                                             \
         static EngineSlot slot{nullptr};                                                          \
+        BOOST_PP_SEQ_FOR_EACH_I(QOR_PRESET_, ~, seq)                                              \
         static constexpr engine_trace::ParamTrace params[] = {                                    \
             BOOST_PP_SEQ_FOR_EACH_I(QOR_PARAM_TRACE_, ~, seq)};                                   \
         return EngineProxy<name##_t>::call(#name, exportName, slot, params, QOR_ENGINE_ARGS(seq)); \

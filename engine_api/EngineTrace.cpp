@@ -27,16 +27,18 @@ const char* direction(bool out)
     return out ? "OUT:" : "IN:";
 }
 
-void logParam(const char* line)
-{
-    g_engineTraceParams.Log(line);
-}
-
-void logNull(const char* name, bool out)
+// Logs "  IN: name = " (or "OUT:") and the value as valueFormat formats it.
+void logParamLine(const char* name, bool out, const char* valueFormat, ...)
 {
     char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = NULL", direction(out), name);
-    logParam(line);
+    formatBounded(line, sizeof(line), "  %s %s = ", direction(out), name);
+    const std::size_t prefix = std::strlen(line);
+    va_list args;
+    va_start(args, valueFormat);
+    _vsnprintf(line + prefix, sizeof(line) - prefix, valueFormat, args);
+    va_end(args);
+    line[sizeof(line) - 1] = 0;
+    g_engineTraceParams.Log(line);
 }
 
 // A text cut to limit characters (with "...." behind it when it reaches the limit),
@@ -87,63 +89,40 @@ void traceEngineEnd(const char* function, EngineErrorId rc)
 
 void traceObjectId(const char* name, const ObjectId* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
+    if (!value)
+        return logParamLine(name, out, "NULL");
     const std::uint32_t high = static_cast<std::uint32_t>(*value >> 32);
     const std::uint32_t low = static_cast<std::uint32_t>(*value);
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = %.4x:%.4x:%.1x:%.7x", direction(out), name,
-                  high >> 16, high & 0xFFFF, low >> 28, low & 0xFFFFFFF);
-    logParam(line);
+    logParamLine(name, out, "%.4x:%.4x:%.1x:%.7x", high >> 16, high & 0xFFFF, low >> 28, low & 0xFFFFFFF);
 }
 
 void traceObjectDescriptor(const char* name, const tagTOD* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
+    if (!value)
+        return logParamLine(name, out, "NULL");
     const std::uint32_t* w = value->word;
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = OD#%.6x:%.1x:%.6x:%.1x:%.6x:%.1x", direction(out),
-                  name, w[4], w[5], w[2], w[3], w[0], w[1]);
-    logParam(line);
+    logParamLine(name, out, "OD#%.6x:%.1x:%.6x:%.1x:%.6x:%.1x", w[4], w[5], w[2], w[3], w[0], w[1]);
 }
 
 void traceUnsigned16(const char* name, const unsigned short* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = %d", direction(out), name, static_cast<int>(*value));
-    logParam(line);
+    if (!value)
+        return logParamLine(name, out, "NULL");
+    logParamLine(name, out, "%d", static_cast<int>(*value));
 }
 
 void traceNumber32(const char* name, const long* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = %ld", direction(out), name, *value);
-    logParam(line);
+    if (!value)
+        return logParamLine(name, out, "NULL");
+    logParamLine(name, out, "%ld", *value);
 }
 
 void traceValue32(const char* name, const std::uint32_t* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = 0x%08.8lX", direction(out), name,
-                  static_cast<unsigned long>(*value));
-    logParam(line);
+    if (!value)
+        return logParamLine(name, out, "NULL");
+    logParamLine(name, out, "0x%08.8lX", static_cast<unsigned long>(*value));
 }
 
 const char* engineModeName(std::uint32_t mode)
@@ -154,92 +133,61 @@ const char* engineModeName(std::uint32_t mode)
 
 void traceMode(const char* name, const MODE* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = %s", direction(out), name, engineModeName(*value));
-    logParam(line);
+    if (!value)
+        return logParamLine(name, out, "NULL");
+    logParamLine(name, out, "%s", engineModeName(*value));
 }
 
 void traceBool(const char* name, const BOOL* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = %s", direction(out), name, *value ? "TRUE" : "FALSE");
-    logParam(line);
+    if (!value)
+        return logParamLine(name, out, "NULL");
+    logParamLine(name, out, "%s", *value ? "TRUE" : "FALSE");
 }
 
 void traceChar(const char* name, const char* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = %c", direction(out), name, *value);
-    logParam(line);
+    if (!value)
+        return logParamLine(name, out, "NULL");
+    logParamLine(name, out, "%c", *value);
 }
 
 void traceText(const char* name, const char* label, const char* value, bool out, std::size_t maxBytes)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
+    if (!value)
+        return logParamLine(name, out, "NULL");
     const CutText text(value, kTraceTextLimit, maxBytes);
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = (%s)\"%s\"", direction(out), name, label, text.text);
-    logParam(line);
+    logParamLine(name, out, "(%s)\"%s\"", label, text.text);
 }
 
 void traceUda(const char* name, const GlUda* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
+    if (!value)
+        return logParamLine(name, out, "NULL");
     const CutText key(value->key, kTraceRecordTextLimit, sizeof(value->key));
     const CutText text(value->value, kTraceRecordTextLimit, sizeof(value->value));
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = {key=\"%s\", value=\"%s\"}", direction(out), name,
-                  key.text, text.text);
-    logParam(line);
+    logParamLine(name, out, "{key=\"%s\", value=\"%s\"}", key.text, text.text);
 }
 
 void traceEnumValue(const char* name, const void* record, bool out)
 {
-    if (!record) {
-        logNull(name, out);
-        return;
-    }
+    if (!record)
+        return logParamLine(name, out, "NULL");
     const char* bytes = static_cast<const char*>(record);
     long enumValue;
     std::memcpy(&enumValue, bytes, sizeof(enumValue));
     // The value string ends where the text begins.
     const CutText valueString(bytes + 4, kTraceRecordTextLimit, 37 - 4);
     const CutText enumText(bytes + 37, kTraceRecordTextLimit, kTraceRecordTextLimit);
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line),
-                  "  %s %s = {enumValue=%ld, enumValueString=\"%s\", enumText=\"%s\"}", direction(out),
-                  name, enumValue, valueString.text, enumText.text);
-    logParam(line);
+    logParamLine(name, out, "{enumValue=%ld, enumValueString=\"%s\", enumText=\"%s\"}", enumValue,
+                 valueString.text, enumText.text);
 }
 
 void traceLabelledNumber32(const char* name, const char* label, const long* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
-    char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = (%s)%d", direction(out), name, label,
-                  static_cast<int>(*value));
-    logParam(line);
+    if (!value)
+        return logParamLine(name, out, "NULL");
+    logParamLine(name, out, "(%s)%d", label, static_cast<int>(*value));
 }
 
 const char* engineDataTypeName(std::uint32_t code)
@@ -267,17 +215,12 @@ const char* engineDataTypeName(std::uint32_t code)
 
 void traceDataType(const char* name, const IEC_DATA_TYPE* value, bool out)
 {
-    if (!value) {
-        logNull(name, out);
-        return;
-    }
-    char line[kParamLineSize];
+    if (!value)
+        return logParamLine(name, out, "NULL");
     if (const char* typeName = engineDataTypeName(*value))
-        formatBounded(line, sizeof(line), "  %s %s = %s", direction(out), name, typeName);
+        logParamLine(name, out, "%s", typeName);
     else
-        formatBounded(line, sizeof(line), "  %s %s = %s (0x%x)", direction(out), name, "???",
-                      static_cast<unsigned>(*value));
-    logParam(line);
+        logParamLine(name, out, "%s (0x%x)", "???", static_cast<unsigned>(*value));
 }
 
 namespace engine_trace {

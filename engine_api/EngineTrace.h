@@ -78,8 +78,14 @@ const Shown<T>* shownValue(const void* const* argv, int index)
         return arg;
 }
 
+// Every kind: format writes the parameter's line; preset prepares the argument before
+// the call (nothing, except for text outputs).
 #define QOR_TRACE_KIND(Kind, ValueType, call)                                                    \
     struct Kind {                                                                                \
+        template <class T>                                                                       \
+        static void preset(const T&)                                                             \
+        {                                                                                        \
+        }                                                                                        \
         template <class T>                                                                       \
         static void format(const char* name, bool out, const void* const* argv, int index)      \
         {                                                                                        \
@@ -101,9 +107,24 @@ QOR_TRACE_KIND(Tod, tagTOD, traceObjectDescriptor(name, value, out));
 
 #undef QOR_TRACE_KIND
 
+// A text the engine writes into the caller's buffer: emptied before the call, so that a
+// failed call leaves an empty text and the "IN:" line never reads what the caller left.
+struct TextOut : Text {
+    static void preset(char* text)
+    {
+        if (text)
+            *text = 0;
+    }
+};
+
 // A buffer whose length in bytes is the long argument at LengthIndex.
 template <int LengthIndex>
 struct Blob {
+    template <class T>
+    static void preset(const T&)
+    {
+    }
+
     template <class T>
     static void format(const char* name, bool out, const void* const* argv, int index)
     {
@@ -116,6 +137,11 @@ struct Blob {
 };
 
 struct Untraced {
+    template <class T>
+    static void preset(const T&)
+    {
+    }
+
     template <class T>
     static void format(const char*, bool, const void* const*, int)
     {

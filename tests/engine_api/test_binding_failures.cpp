@@ -109,7 +109,7 @@ TEST_F(BindingFailureTest, MissingFunctionFailsEachCallAndNamesTheFunction)
         ASSERT_EQ(static_cast<std::size_t>(attempt), m_boxes.boxes().size());
         EXPECT_EQ(functionBoxText("gl_ObjectCommentGet"), m_boxes.boxes().back().text);
     }
-    EXPECT_STREQ("preset", comment) << "the engine was not called";
+    EXPECT_STREQ("", comment) << "a failed call leaves an empty text";
 
     // Other functions of the same library bind.
     char name[32] = {};

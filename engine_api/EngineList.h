@@ -1,0 +1,30 @@
+// The list protocol of the engine: a list function hands out one element per call.
+#pragma once
+
+#include <cstdint>
+
+#include "EngineFunctions.h"
+
+// Walks a list: call(mode) runs the list function (presetting its outputs first) with
+// M_FIRST, then with M_NEXT; element() takes the outputs after each number 0 (an
+// element, more may follow) and 166 (the last element). The walk ends after 166, at 36
+// (no element) and at any other number; the answer is that number, so the caller tells
+// a complete list (166, 36) from a failure.
+template <class Call, class Element>
+std::uint32_t walkEngineList(Call&& call, Element&& element)
+{
+    for (MODE mode = M_FIRST;; mode = M_NEXT) {
+        const std::uint32_t number = gl_ErrorIdGet(call(mode));
+        if (number != kEngineOk && number != kEngineListLast)
+            return number;
+        element();
+        if (number == kEngineListLast)
+            return number;
+    }
+}
+
+// Whether the number that ended a walk means the list is complete.
+inline bool engineListComplete(std::uint32_t number)
+{
+    return number == kEngineListLast || number == kEngineListEnd;
+}
