@@ -306,21 +306,13 @@ std::uint32_t gl_GlobalDeclCreate(Engine& engine, const char* projectPath, Objec
     if (engine.projectPath.empty() || PathKey(path) != PathKey(engine.projectPath))
         throw EngineError(kErrNoProject, "no project lies in \"" + path + "\"");
     Object& project = engine.Project();
-    Object* decl = nullptr;
-    const IdList* existing = engine.List(project, kKindGlobalDecl);
-    const bool exists = existing && !existing->Empty();
-    if (exists) {
-        decl = &engine.Get(existing->First());
-    } else {
-        decl = &engine.Create(project, kKindGlobalDecl, "Global declarations");
-        engine.Create(*decl, kKindEnumTypes, "Enumerations");
-        engine.Create(*decl, kKindUnits, "Units");
-    }
-    const IdList* enums = engine.List(*decl, kKindEnumTypes);
-    const IdList* units = engine.List(*decl, kKindUnits);
+    const bool exists = engine.Count(project, kKindGlobalDecl) != 0;
+    Object* decl = exists ? &engine.Get(engine.List(project, kKindGlobalDecl)->First())
+                          : &engine.Create(project, kKindGlobalDecl, "Global declarations");
+    engine.CompleteGlobalDecl(*decl);
     Need(globalDeclId, "globalDeclId") = decl->id;
-    Need(enumTypesId, "enumTypesId") = enums ? enums->First() : 0;
-    Need(unitsId, "unitsId") = units ? units->First() : 0;
+    Need(enumTypesId, "enumTypesId") = engine.List(*decl, kKindEnumTypes)->First();
+    Need(unitsId, "unitsId") = engine.List(*decl, kKindUnits)->First();
     return exists ? kErrExists : 0;
 }
 

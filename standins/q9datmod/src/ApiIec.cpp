@@ -323,78 +323,28 @@ std::uint32_t iec_ObjectTypeGet(Engine& engine, ObjectId objectId, IEC_OBJECT_TY
 
 // ---- Record reads ----
 
-std::uint32_t iec_ResourceRead(Engine& engine, ObjectId objectId, Iec_Resource* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_RESOURCE});
-}
-
-std::uint32_t iec_FunctionBlockTypeRead(Engine& engine, ObjectId objectId, Iec_FunctionBlockType* record,
-                                        unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_FUNCTION_BLOCK_TYPE});
-}
-
-std::uint32_t iec_FunctionTypeRead(Engine& engine, ObjectId objectId, Iec_FunctionType* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_FUNCTION_TYPE});
-}
-
-std::uint32_t iec_InVarTypeRead(Engine& engine, ObjectId objectId, Iec_InVarType* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_IN_VAR_TYPE});
-}
-
-std::uint32_t iec_OutVarTypeRead(Engine& engine, ObjectId objectId, Iec_OutVarType* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_OUT_VAR_TYPE});
-}
-
-std::uint32_t iec_InOutVarTypeRead(Engine& engine, ObjectId objectId, Iec_InOutVarType* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_IN_OUT_VAR_TYPE});
-}
-
-std::uint32_t iec_VarTypeElementRead(Engine& engine, ObjectId objectId, Iec_VarTypeElement* record,
-                                     unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_VAR_TYPE_ELEMENT});
-}
-
-std::uint32_t iec_GlobalVarRead(Engine& engine, ObjectId objectId, Iec_GlobalVar* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_GLOBAL_VAR});
-}
-
-std::uint32_t iec_TaskRead(Engine& engine, ObjectId objectId, Iec_Task* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_TASK});
-}
-
-std::uint32_t iec_ProcessingGroupRead(Engine& engine, ObjectId objectId, Iec_ProcessingGroup* record,
-                                      unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_PROCESSING_GROUP});
-}
-
-std::uint32_t iec_VekRead(Engine& engine, ObjectId objectId, Iec_Vek* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_VEK});
-}
-
-std::uint32_t iec_VekInVarRead(Engine& engine, ObjectId objectId, Iec_VekInVar* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_VEK_IN_VAR});
-}
-
-std::uint32_t iec_VekOutVarRead(Engine& engine, ObjectId objectId, Iec_VekOutVar* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_VEK_OUT_VAR});
-}
-
-std::uint32_t iec_VekInOutVarRead(Engine& engine, ObjectId objectId, Iec_VekInOutVar* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_VEK_IN_OUT_VAR});
-}
+// Reads of a record of one kind.
+#define Q9_RECORD_READ(name, Record, kind)                                                 \
+    std::uint32_t name(Engine& engine, ObjectId objectId, Record* record, unsigned short) \
+    {                                                                                    \
+        return ReadRecord(engine, objectId, record, {kind});                             \
+    }
+Q9_RECORD_READ(iec_ResourceRead, Iec_Resource, IEC_OBJ_RESOURCE)
+Q9_RECORD_READ(iec_FunctionBlockTypeRead, Iec_FunctionBlockType, IEC_OBJ_FUNCTION_BLOCK_TYPE)
+Q9_RECORD_READ(iec_FunctionTypeRead, Iec_FunctionType, IEC_OBJ_FUNCTION_TYPE)
+Q9_RECORD_READ(iec_InVarTypeRead, Iec_InVarType, IEC_OBJ_IN_VAR_TYPE)
+Q9_RECORD_READ(iec_OutVarTypeRead, Iec_OutVarType, IEC_OBJ_OUT_VAR_TYPE)
+Q9_RECORD_READ(iec_InOutVarTypeRead, Iec_InOutVarType, IEC_OBJ_IN_OUT_VAR_TYPE)
+Q9_RECORD_READ(iec_VarTypeElementRead, Iec_VarTypeElement, IEC_OBJ_VAR_TYPE_ELEMENT)
+Q9_RECORD_READ(iec_GlobalVarRead, Iec_GlobalVar, IEC_OBJ_GLOBAL_VAR)
+Q9_RECORD_READ(iec_TaskRead, Iec_Task, IEC_OBJ_TASK)
+Q9_RECORD_READ(iec_ProcessingGroupRead, Iec_ProcessingGroup, IEC_OBJ_PROCESSING_GROUP)
+Q9_RECORD_READ(iec_VekRead, Iec_Vek, IEC_OBJ_VEK)
+Q9_RECORD_READ(iec_VekInVarRead, Iec_VekInVar, IEC_OBJ_VEK_IN_VAR)
+Q9_RECORD_READ(iec_VekOutVarRead, Iec_VekOutVar, IEC_OBJ_VEK_OUT_VAR)
+Q9_RECORD_READ(iec_VekInOutVarRead, Iec_VekInOutVar, IEC_OBJ_VEK_IN_OUT_VAR)
+Q9_RECORD_READ(iec_VarElementRead, Iec_VarElement, IEC_OBJ_VAR_ELEMENT)
+#undef Q9_RECORD_READ
 
 std::uint32_t iec_FunctionBlockRead(Engine& engine, ObjectId objectId, Iec_FunctionBlock* record,
                                     Iec_BlockInfo* blockInfo, unsigned short)
@@ -433,11 +383,6 @@ std::uint32_t iec_InOutVarRead(Engine& engine, ObjectId objectId, Iec_InOutVar* 
     return ReadVar(engine, objectId, record, varIdent, IEC_OBJ_IN_OUT_VAR);
 }
 
-std::uint32_t iec_VarElementRead(Engine& engine, ObjectId objectId, Iec_VarElement* record, unsigned short)
-{
-    return ReadRecord(engine, objectId, record, {IEC_OBJ_VAR_ELEMENT});
-}
-
 // ---- Record writes and updates ----
 
 std::uint32_t iec_GlobalVarWrite(Engine& engine, ObjectId resourceId, const Iec_GlobalVar* record,
@@ -446,38 +391,24 @@ std::uint32_t iec_GlobalVarWrite(Engine& engine, ObjectId resourceId, const Iec_
     return WriteRecord(engine, resourceId, record, IEC_OBJ_GLOBAL_VAR, globalVarId);
 }
 
-std::uint32_t iec_GlobalVarUpdate(Engine& engine, ObjectId globalVarId, const Iec_GlobalVar* record,
-                                  unsigned short)
-{
-    return UpdateRecord(engine, globalVarId, record, {IEC_OBJ_GLOBAL_VAR});
-}
-
 std::uint32_t iec_TaskWrite(Engine& engine, ObjectId resourceId, const Iec_Task* record, ObjectId* taskId,
                             unsigned short)
 {
     return WriteRecord(engine, resourceId, record, IEC_OBJ_TASK, taskId);
 }
 
-std::uint32_t iec_VekInVarUpdate(Engine& engine, ObjectId vekInVarId, const Iec_VekInVar* record, unsigned short)
-{
-    return UpdateRecord(engine, vekInVarId, record, {IEC_OBJ_VEK_IN_VAR});
-}
-
-std::uint32_t iec_FunctionBlockUpdate(Engine& engine, ObjectId functionBlockId, const Iec_FunctionBlock* record,
-                                      unsigned short)
-{
-    return UpdateRecord(engine, functionBlockId, record, {IEC_OBJ_FUNCTION_BLOCK, IEC_OBJ_FUNCTION});
-}
-
-std::uint32_t iec_InVarUpdate(Engine& engine, ObjectId inVarId, const Iec_InVar* record, unsigned short)
-{
-    return UpdateRecord(engine, inVarId, record, {IEC_OBJ_IN_VAR});
-}
-
-std::uint32_t iec_OutVarUpdate(Engine& engine, ObjectId outVarId, const Iec_OutVar* record, unsigned short)
-{
-    return UpdateRecord(engine, outVarId, record, {IEC_OBJ_OUT_VAR});
-}
+// Updates of a record of an existing object.
+#define Q9_RECORD_UPDATE(name, Record, ...)                                                        \
+    std::uint32_t name(Engine& engine, ObjectId objectId, const Record* record, unsigned short) \
+    {                                                                                          \
+        return UpdateRecord(engine, objectId, record, {__VA_ARGS__});                          \
+    }
+Q9_RECORD_UPDATE(iec_GlobalVarUpdate, Iec_GlobalVar, IEC_OBJ_GLOBAL_VAR)
+Q9_RECORD_UPDATE(iec_VekInVarUpdate, Iec_VekInVar, IEC_OBJ_VEK_IN_VAR)
+Q9_RECORD_UPDATE(iec_FunctionBlockUpdate, Iec_FunctionBlock, IEC_OBJ_FUNCTION_BLOCK, IEC_OBJ_FUNCTION)
+Q9_RECORD_UPDATE(iec_InVarUpdate, Iec_InVar, IEC_OBJ_IN_VAR)
+Q9_RECORD_UPDATE(iec_OutVarUpdate, Iec_OutVar, IEC_OBJ_OUT_VAR)
+#undef Q9_RECORD_UPDATE
 
 // ---- Blobs ----
 

@@ -22,6 +22,13 @@ static_assert(sizeof(kFnNames) / sizeof(kFnNames[0]) == kFnCount, "one name per 
 const std::size_t kLoggedTextMax = 512;
 const std::uint32_t kLoggedIdsMax = 64;
 
+std::string ResultText(EngineErrorId rc)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(rc));
+    return text;
+}
+
 } // namespace
 
 const char* FnName(Fn fn) { return kFnNames[static_cast<std::size_t>(fn)]; }
@@ -58,6 +65,12 @@ void CallArgs::Add(const char* name, ObjectId* id)
 {
     if (m_keep)
         m_args[name] = id ? Json(IdText(*id)) : Json();
+}
+
+void CallArgs::AddResult(const char* name, EngineErrorId rc)
+{
+    if (m_keep)
+        m_args[name] = ResultText(rc);
 }
 
 void CallArgs::Add(const char* name, const char* text)
@@ -181,13 +194,11 @@ Json Calls::LogJson() const
 {
     Json log = Json::array();
     for (const Entry& entry : m_log) {
-        char result[24];
-        std::snprintf(result, sizeof result, "0x%llx", static_cast<unsigned long long>(entry.result));
         Json item{{"seq", entry.seq},
                   {"function", kFnNames[static_cast<std::size_t>(entry.fn)]},
                   {"thread", entry.thread},
                   {"args", entry.args},
-                  {"result", result},
+                  {"result", ResultText(entry.result)},
                   {"number", static_cast<std::uint32_t>(entry.result & 0xFFFFFF)}};
         if (!entry.why.empty())
             item["why"] = entry.why;

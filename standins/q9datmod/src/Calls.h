@@ -70,6 +70,8 @@ public:
         if (m_keep)
             Bytes(name, record, sizeof(Record));
     }
+    // An engine result handed in, as "0x..." text.
+    void AddResult(const char* name, EngineErrorId rc);
     // Other outputs are the engine's to fill: not logged.
     template <class T>
     void Add(const char*, T*) {}

@@ -112,17 +112,23 @@ std::string TimeText(Time t)
 
 bool ParseTimeText(const std::string& text, Time& t)
 {
-    unsigned y, mo, d, h, mi, s, ms = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u%n", &y, &mo, &d, &h, &mi, &s, &consumed) != 6 ||
-        consumed != 19)
+    // "YYYY-MM-DDTHH:MM:SS" with ".mmm" optional; every other character a digit.
+    static const char pattern[] = "dddd-dd-ddTdd:dd:dd.ddd";
+    if (text.size() != 19 && text.size() != 23)
         return false;
-    if (text.size() != 19) {
-        int more = 0;
-        if (text.size() != 23 || std::sscanf(text.c_str() + 19, ".%3u%n", &ms, &more) != 1 || more != 4)
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i])
             return false;
     }
-    return MakeTime(y, mo, d, h, mi, s, ms, t);
+    auto number = [&](std::size_t at, std::size_t width) {
+        unsigned value = 0;
+        for (std::size_t i = at; i < at + width; ++i)
+            value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        return value;
+    };
+    return MakeTime(number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2),
+                    text.size() == 23 ? number(20, 3) : 0, t);
 }
 
 } // namespace q9

@@ -78,15 +78,23 @@ bool Walks::Key::operator<(const Key& other) const
 
 Walks::Walk& Walks::Start(const Key& key, const ListCodes& codes)
 {
+    std::size_t open = 0;
+    auto oldest = m_walks.end();
     for (auto it = m_walks.lower_bound(Key{key.thread, key.function, 0, 0});
          it != m_walks.end() && it->first.thread == key.thread && it->first.function == key.function;) {
-        if (it->second.done)
+        if (it->second.done) {
             it = m_walks.erase(it);
-        else
-            ++it;
+            continue;
+        }
+        ++open;
+        if (oldest == m_walks.end() || it->second.started < oldest->second.started)
+            oldest = it;
+        ++it;
     }
+    if (open >= kOpenMax && !m_walks.count(key))
+        m_walks.erase(oldest);
     Walk& walk = m_walks[key];
-    walk = Walk{codes, WalkPos{}, false};
+    walk = Walk{codes, WalkPos{}, false, ++m_started};
     return walk;
 }
 
@@ -132,13 +140,13 @@ Engine::Engine()
     m_objects.emplace(project->id, std::move(project));
 }
 
-Object* Engine::Find(Id id)
+Object* Engine::Find(Id id) const
 {
     auto it = m_objects.find(id);
     return it == m_objects.end() ? nullptr : it->second.get();
 }
 
-Object& Engine::Get(Id id)
+Object& Engine::Get(Id id) const
 {
     Object* object = Find(id);
     if (!object)
@@ -146,7 +154,7 @@ Object& Engine::Get(Id id)
     return *object;
 }
 
-Object& Engine::Get(Id id, std::uint32_t kind)
+Object& Engine::Get(Id id, std::uint32_t kind) const
 {
     Object& object = Get(id);
     if (object.kind != kind)
@@ -165,13 +173,13 @@ std::vector<Id> Engine::AllIds() const
     return ids;
 }
 
-Object* Engine::Child(const Object& parent, const std::string& name)
+Object* Engine::Child(const Object& parent, const std::string& name) const
 {
     auto it = parent.childByName.find(name);
     return it == parent.childByName.end() ? nullptr : Find(it->second);
 }
 
-Object* Engine::Lookup(const std::string& path)
+Object* Engine::Lookup(const std::string& path) const
 {
     Object* object = &Project();
     std::size_t start = 0;
@@ -185,7 +193,7 @@ Object* Engine::Lookup(const std::string& path)
     return object;
 }
 
-std::string Engine::PathOf(const Object& object)
+std::string Engine::PathOf(const Object& object) const
 {
     std::string path;
     for (const Object* o = &object; o && o->kind != kKindProject; o = Find(o->parent))
@@ -193,7 +201,7 @@ std::string Engine::PathOf(const Object& object)
     return path;
 }
 
-Object* Engine::ResourceOf(const Object& object)
+Object* Engine::ResourceOf(const Object& object) const
 {
     for (Object* o = Find(object.id); o; o = Find(o->parent))
         if (o->kind == IEC_OBJ_RESOURCE)
@@ -201,7 +209,7 @@ Object* Engine::ResourceOf(const Object& object)
     return nullptr;
 }
 
-Object* Engine::EnclosingChart(const Object& object)
+Object* Engine::EnclosingChart(const Object& object) const
 {
     for (Object* o = Find(object.parent); o; o = Find(o->parent))
         if (o->kind == IEC_OBJ_VEK)
@@ -248,7 +256,7 @@ void Engine::CheckSiblingName(const Object& parent, std::uint32_t kind, const st
     if (it == parent.childByName.end() || (self && it->second == self->id))
         return;
     const Object& other = *m_objects.at(it->second);
-    const std::string where = const_cast<Engine*>(this)->PathOf(parent);
+    const std::string where = PathOf(parent);
     if (other.kind == kind)
         throw EngineError(kErrExists, "a " + KindName(kind) + " named \"" + name + "\" exists already in \"" +
                                           where + "\"");
@@ -273,6 +281,9 @@ Object& Engine::Create(Object& parent, std::uint32_t kind, const std::string& na
                                               KindName(parent.kind) + " (\"" + PathOf(parent) + "\")");
     CheckName(kind, name);
     CheckSiblingName(parent, kind, name, nullptr);
+    const bool single = kind == kKindGlobalDecl || kind == kKindEnumTypes || kind == kKindUnits;
+    if (single && Count(parent, static_cast<int>(kind)) != 0)
+        throw EngineError(kErrExists, "\"" + PathOf(parent) + "\" has a " + KindName(kind) + " already");
 
     std::uint32_t resourceNumber = 0;
     if (kind == IEC_OBJ_RESOURCE) {
@@ -440,8 +451,7 @@ void Engine::StoreRecord(Object& object, const unsigned char* bytes)
             if (!type || FieldNumber(*type, "hasVariableInputCount") != 1)
                 throw EngineError(kErrNotAllowed, "the input count of " + PathOf(object) +
                                                       " is fixed by its type");
-            const IdList* typeInputs = List(*type, IEC_OBJ_IN_VAR_TYPE);
-            const std::size_t minimum = typeInputs ? typeInputs->Size() : 0;
+            const std::size_t minimum = Count(*type, IEC_OBJ_IN_VAR_TYPE);
             if (inputs < minimum || inputs > kMaxInputs)
                 throw EngineError(kErrBadArgument, "a block of type " + type->name + " has " +
                                                        std::to_string(minimum) + " to " +
@@ -463,6 +473,14 @@ void Engine::StoreRecord(Object& object, const unsigned char* bytes)
     Touch(object, resize);
 }
 
+void Engine::CompleteGlobalDecl(Object& decl)
+{
+    if (Count(decl, static_cast<int>(kKindEnumTypes)) == 0)
+        Create(decl, kKindEnumTypes, "Enumerations");
+    if (Count(decl, static_cast<int>(kKindUnits)) == 0)
+        Create(decl, kKindUnits, "Units");
+}
+
 // ---- Blocks and their types ----
 
 void Engine::SetBlockType(Object& block, Object& type)
@@ -477,8 +495,7 @@ void Engine::SetBlockType(Object& block, Object& type)
     block.type = type.id;
     CreateBlockVars(block, type);
     const FieldInfo& field = *FindField(*FindKind(block.kind), "numberInVars");
-    const IdList* inputs = List(block, IEC_OBJ_IN_VAR);
-    SetFieldNumber(block, field, static_cast<std::uint32_t>(inputs ? inputs->Size() : 0));
+    SetFieldNumber(block, field, static_cast<std::uint32_t>(Count(block, IEC_OBJ_IN_VAR)));
 }
 
 void Engine::CreateBlockVars(Object& block, Object& type)
@@ -496,10 +513,10 @@ void Engine::CreateBlockVars(Object& block, Object& type)
                 throw EngineError(kErrWrongKind, PathOf(*var) + " is a " + KindName(var->kind) +
                                                      ", its type's " + varType.name + " a " +
                                                      KindName(varType.kind));
-            if (!var) {
+            if (!var)
                 var = &Create(block, varKind, varType.name);
+            if (DataType(*var) == 0)
                 SetFieldNumber(*var, *FindField(*FindKind(varKind), "dataType"), DataType(varType));
-            }
             if (var->type == 0)
                 var->type = varType.id;
             if (var->children.empty()) {
@@ -627,6 +644,11 @@ void Engine::Move(Object& object, Object& newParent)
     if (newParent.id == object.parent)
         return;
     CheckSiblingName(newParent, object.kind, object.name, &object);
+    if (object.kind == IEC_OBJ_PROCESSING_GROUP)
+        for (Id element : object.runSeq.Ids())
+            if (InstallationIn(Get(element), newParent))
+                throw EngineError(kErrExists, PathOf(Get(element)) + " is installed in " + PathOf(newParent) +
+                                                  " already");
     Object& oldParent = Get(object.parent);
     ListRemove(oldParent, static_cast<int>(object.kind), object.id);
     oldParent.childByName.erase(object.name);
@@ -661,6 +683,12 @@ const IdList* Engine::List(const Object& owner, int code) const
         return it == owner.children.end() ? nullptr : &it->second;
     }
     }
+}
+
+std::size_t Engine::Count(const Object& owner, int code) const
+{
+    const IdList* list = List(owner, code);
+    return list ? list->Size() : 0;
 }
 
 IdList* Engine::MutableList(Object& owner, int code)

@@ -159,8 +159,10 @@ public:
         ListCodes codes;
         WalkPos pos;
         bool done = false;
+        std::uint64_t started = 0;
     };
-    // Starts a walk anew; forgets the finished walks of that thread and function.
+    // Starts a walk anew; forgets the finished walks of that thread and function, and
+    // the oldest unfinished one beyond kOpenMax.
     Walk& Start(const Key& key, const ListCodes& codes);
     Walk* Find(const Key& key);
     // An element left one of the owner's lists: walks standing on it step back to prev.
@@ -168,8 +170,11 @@ public:
     void OnOwnerRemoved(Id owner);
     void Clear() { m_walks.clear(); }
 
+    static const std::size_t kOpenMax = 64;
+
 private:
     std::map<Key, Walk> m_walks;
+    std::uint64_t m_started = 0;
 };
 
 class Engine
@@ -180,7 +185,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The project: the root object, its directory and file.
-    Object& Project() { return *m_objects.at(m_projectId); }
+    Object& Project() const { return *m_objects.at(m_projectId); }
     std::string projectPath;
     std::string projectFile;
 
@@ -190,17 +195,17 @@ public:
 
     Walks walks;
 
-    Object* Find(Id id);
-    Object& Get(Id id);                      // kErrNoSuchObject
-    Object& Get(Id id, std::uint32_t kind);  // kErrWrongKind besides
+    Object* Find(Id id) const;
+    Object& Get(Id id) const;                      // kErrNoSuchObject
+    Object& Get(Id id, std::uint32_t kind) const;  // kErrWrongKind besides
     std::vector<Id> AllIds() const;
 
     // Paths of names from the project down, separated by "/"; the project's path is "".
-    Object* Lookup(const std::string& path);
-    std::string PathOf(const Object& object);
-    Object* Child(const Object& parent, const std::string& name);
-    Object* ResourceOf(const Object& object);    // the resource holding the object, itself for one
-    Object* EnclosingChart(const Object& object);  // nearest chart above the object
+    Object* Lookup(const std::string& path) const;
+    std::string PathOf(const Object& object) const;
+    Object* Child(const Object& parent, const std::string& name) const;
+    Object* ResourceOf(const Object& object) const;      // the resource holding the object, itself for one
+    Object* EnclosingChart(const Object& object) const;  // nearest chart above the object
 
     // Structure. Names are checked against the kind's rules and the siblings' names.
     Object& Create(Object& parent, std::uint32_t kind, const std::string& name, Id id = 0);
@@ -211,6 +216,9 @@ public:
     void StoreRecord(Object& object, const unsigned char* bytes);
     void SetBlockType(Object& block, Object& type);  // creates the block's variables from the type
     void Remove(Object& object);
+    void CheckRemovable(Object& object);  // refuses the project and types in use outside the object
+    // Global declarations hold their enumerations and units; creates what is missing.
+    void CompleteGlobalDecl(Object& decl);
     // Moves an object under a new parent of the same resource, keeping its id.
     void Move(Object& object, Object& newParent);
 
@@ -223,6 +231,7 @@ public:
 
     // Lists: children by kind code, or one of the ListCode lists.
     const IdList* List(const Object& owner, int code) const;
+    std::size_t Count(const Object& owner, int code) const;
     Id Step(const Object& owner, const ListCodes& codes, WalkPos& pos) const;
     bool HasAfter(const Object& owner, const ListCodes& codes, WalkPos pos) const;
 
@@ -264,7 +273,6 @@ private:
     void CreateBlockVars(Object& block, Object& type);
     void ResizeInputs(Object& block, std::uint32_t count);
     void RemoveTree(Object& object);
-    void CheckRemovable(Object& object);
     void OnUninstalled(Object& parent, Id element, Id prev);
 
     std::unordered_map<Id, std::unique_ptr<Object>> m_objects;

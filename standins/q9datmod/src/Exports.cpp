@@ -28,7 +28,7 @@ QOR_ENGINE_FUNCTIONS(Q9_EXPORT)
 __declspec(dllexport) std::uint32_t __cdecl gl_ErrorIdGet(EngineErrorId rc)
 {
     return static_cast<std::uint32_t>(q9::RunCall<true>(
-        q9::Fn::gl_ErrorIdGet, [&](q9::CallArgs& args) { args.Add("rc", static_cast<ObjectId>(rc)); },
+        q9::Fn::gl_ErrorIdGet, [&](q9::CallArgs& args) { args.AddResult("rc", rc); },
         [&](q9::Engine&) { return static_cast<std::uint32_t>(rc & 0xFFFFFF); }));
 }
 
@@ -36,7 +36,7 @@ __declspec(dllexport) std::uint32_t __cdecl gl_ErrorIdGet(EngineErrorId rc)
 __declspec(dllexport) std::uint32_t __cdecl gl_ErrorHandler(EngineErrorId rc)
 {
     return static_cast<std::uint32_t>(q9::RunCall<true>(
-        q9::Fn::gl_ErrorHandler, [&](q9::CallArgs& args) { args.Add("rc", static_cast<ObjectId>(rc)); },
+        q9::Fn::gl_ErrorHandler, [&](q9::CallArgs& args) { args.AddResult("rc", rc); },
         [&](q9::Engine&) { return 0u; }));
 }
 }

@@ -2,9 +2,7 @@
 
 namespace q9 {
 
-namespace {
-
-int Digit(char c)
+int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -14,8 +12,6 @@ int Digit(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::string ToHex(const void* data, std::size_t size)
 {
@@ -37,8 +33,8 @@ bool FromHex(const std::string& text, std::vector<unsigned char>& bytes)
     bytes.clear();
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = Digit(text[i]);
-        const int low = Digit(text[i + 1]);
+        const int high = HexDigit(text[i]);
+        const int low = HexDigit(text[i + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes.push_back(static_cast<unsigned char>(high * 16 + low));

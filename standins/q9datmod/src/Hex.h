@@ -7,6 +7,9 @@
 
 namespace q9 {
 
+// The value of a hexadecimal digit, -1 for another character.
+int HexDigit(char c);
+
 std::string ToHex(const void* data, std::size_t size);
 // False when the text holds an odd number of digits or a character that is no hex digit.
 bool FromHex(const std::string& text, std::vector<unsigned char>& bytes);

@@ -1,5 +1,6 @@
 #include "HostOps.h"
 
+#include <algorithm>
 #include <map>
 
 namespace q9 {
@@ -57,6 +58,7 @@ public:
             m_engine.SetFieldText(copy, *field, copy.name);
         copy.comment = original.comment;
         copy.plantPath = original.plantPath;
+        copy.chart = original.chart;
         for (Id udaId : original.udas.Order().Ids())
             m_engine.SetUda(copy, original.udas.At(udaId).key, original.udas.At(udaId).value);
         if (m_flags & kCopyBlobs)
@@ -78,15 +80,20 @@ public:
         for (Id originalId : m_order)
             CopySources(m_engine.Get(originalId), m_engine.Get(m_map.at(originalId)));
         if (m_flags & kCopyRunSeq)
-            for (Id originalId : m_order)
-                Install(m_engine.Get(originalId));
+            InstallCopies();
         for (auto& entry : m_groups)
             for (Id element : m_engine.Get(entry.first).runSeq.Ids())
                 if (m_map.count(element))
                     m_engine.Install(m_engine.Get(m_map.at(element)), m_engine.Get(entry.second),
                                      m_engine.Get(entry.second).runSeq.Last());
-        for (Id originalId : m_order)
-            CopyPointer(m_engine.Get(originalId), m_engine.Get(m_map.at(originalId)));
+        for (Id originalId : m_order) {
+            Object& copy = m_engine.Get(m_map.at(originalId));
+            if (const Id chart = Mapped(copy.chart))
+                copy.chart = chart;
+            else if (!SameResource())
+                copy.chart = 0;
+            CopyPointer(m_engine.Get(originalId), copy);
+        }
     }
 
 private:
@@ -150,22 +157,30 @@ private:
         return there && there->kind == IEC_OBJ_TASK ? there : nullptr;
     }
 
-    // Installs the copy of an installed original: into a new group beside the original's
-    // group, or directly behind the original in its task.
-    void Install(Object& original)
+    // Installs the copies where their originals run, in the originals' order: into new groups
+    // beside the originals' groups, or directly behind the originals in their tasks.
+    void InstallCopies()
     {
-        if (!IsInstallableKind(original.kind) || original.kind == IEC_OBJ_PROCESSING_GROUP)
-            return;
-        Object& copy = m_engine.Get(m_map.at(original.id));
-        for (Id parentId : original.installedIn.Ids()) {
-            Object& parent = m_engine.Get(parentId);
-            Object* task = DestTask(m_engine.TaskOf(parent));
-            if (!task)
+        std::vector<Id> tasks;
+        for (Id originalId : m_order)
+            for (Id parentId : m_engine.Get(originalId).installedIn.Ids()) {
+                const Id task = m_engine.TaskOf(m_engine.Get(parentId)).id;
+                if (std::find(tasks.begin(), tasks.end(), task) == tasks.end())
+                    tasks.push_back(task);
+            }
+        for (Id taskId : tasks) {
+            Object* dest = DestTask(m_engine.Get(taskId));
+            if (!dest)
                 continue;
-            if (parent.kind == IEC_OBJ_PROCESSING_GROUP) {
-                GroupFor(parent, *task);
-            } else if (!m_engine.InstallationIn(copy, *task)) {
-                m_engine.Install(copy, *task, SameResource() ? original.id : task->runSeq.Last());
+            for (Id elementId : m_engine.Get(taskId).runSeq.Ids()) {
+                Object& element = m_engine.Get(elementId);
+                if (element.kind == IEC_OBJ_PROCESSING_GROUP) {
+                    for (Id member : element.runSeq.Ids())
+                        if (m_map.count(member) && !m_groups.count(element.id))
+                            GroupFor(element, *dest);
+                } else if (const Id copy = Mapped(element.id)) {
+                    m_engine.Install(m_engine.Get(copy), *dest, SameResource() ? element.id : dest->runSeq.Last());
+                }
             }
         }
     }
@@ -235,6 +250,7 @@ Id MoveObject(Engine& engine, Object& object, Object& newParent)
         engine.Move(object, newParent);
         return object.id;
     }
+    engine.CheckRemovable(object);
     const Id copy = CopyObject(engine, object, newParent, object.name, kCopyBlobs);
     engine.Remove(object);
     return copy;

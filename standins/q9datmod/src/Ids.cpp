@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Hex.h"
+
 namespace q9 {
 
 std::string IdText(Id id)
@@ -30,17 +32,10 @@ bool ParseIdText(const std::string& text, Id& id)
         for (int digit = 0; digit < widths[field]; ++digit, ++pos) {
             if (pos >= text.size())
                 return false;
-            const char c = text[pos];
-            unsigned nibble;
-            if (c >= '0' && c <= '9')
-                nibble = static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                nibble = static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                nibble = static_cast<unsigned>(c - 'A' + 10);
-            else
+            const int nibble = HexDigit(text[pos]);
+            if (nibble < 0)
                 return false;
-            value = (value << 4) | nibble;
+            value = (value << 4) | static_cast<unsigned>(nibble);
         }
     }
     if (pos != text.size())

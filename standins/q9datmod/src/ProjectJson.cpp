@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "Hex.h"
@@ -128,13 +129,13 @@ public:
         const KindInfo* kind = FindKind(kindName);
         if (!kind || kind->code == kKindProject)
             Fail(where + "/kind", "\"" + kindName + "\" is no kind of object");
+        CheckKeys(kind->code, node, where);
         const Json* nameValue = Member(node, "name");
         if (!nameValue)
             Fail(where, "the spec has no \"name\"");
         const std::string name = String(*nameValue, where + "/name");
         const Json* idValue = Member(node, "id");
         const Id id = idValue ? ParseId(*idValue, where + "/id") : 0;
-        CheckKeys(kind->code, node, where);
         Object* object = nullptr;
         Guard(where, [&] { object = &m_engine.Create(parent, kind->code, name, id); });
         ApplyLocal(*object, node, where);
@@ -188,6 +189,10 @@ public:
         ApplyLocal(object, node, where);
         ApplyTypes(object, node, where);
         ApplyLinks(object, node, where);
+        if (!Member(node, "timeStamp")) {
+            const bool structural = Member(node, "sources") || Member(node, "runSeq");
+            m_engine.Touch(object, structural);
+        }
     }
 
     void ApplyProject(const Json& node, const std::string& where)
@@ -305,6 +310,8 @@ public:
 
     void ApplyTypes(Object& object, const Json& node, const std::string& where)
     {
+        if (object.kind == kKindGlobalDecl)
+            Guard(where, [&] { m_engine.CompleteGlobalDecl(object); });
         if (const Json* type = Member(node, "type")) {
             const std::string name = String(*type, where + "/type");
             Object* resource = m_engine.ResourceOf(object);
@@ -327,9 +334,8 @@ public:
             object.type = found->id;
         }
         if (IsBlockKind(object.kind) && !object.type) {
-            const IdList* inputs = m_engine.List(object, IEC_OBJ_IN_VAR);
             m_engine.SetFieldNumber(object, *FindField(*FindKind(object.kind), "numberInVars"),
-                                    static_cast<std::uint32_t>(inputs ? inputs->Size() : 0));
+                                    static_cast<std::uint32_t>(m_engine.Count(object, IEC_OBJ_IN_VAR)));
         }
         if (const Json* count = Member(node, "numberInVars")) {
             const FieldInfo& field = *FindField(*FindKind(object.kind), "numberInVars");
@@ -512,7 +518,7 @@ void DumpFields(Engine& engine, const Object& object, Json& out)
     }
 }
 
-Json DumpNode(Engine& engine, const Object& object)
+Json DumpNode(Engine& engine, const Object& object, Time stamp)
 {
     Json out = Json::object();
     out["id"] = IdText(object.id);
@@ -533,11 +539,12 @@ Json DumpNode(Engine& engine, const Object& object)
         out["chart"] = engine.PathOf(engine.Get(object.chart));
     if (!object.plantPath.empty())
         out["plantPath"] = object.plantPath;
-    out["timeStamp"] = TimeText(object.timeStamp);
-    if (object.kind == IEC_OBJ_RESOURCE) {
+    if (object.timeStamp != stamp)
+        out["timeStamp"] = TimeText(object.timeStamp);
+    if (object.kind == IEC_OBJ_RESOURCE && object.altered != stamp)
         out["altered"] = TimeText(object.altered);
+    if (object.kind == IEC_OBJ_RESOURCE && object.structureAltered != stamp)
         out["structureAltered"] = TimeText(object.structureAltered);
-    }
     if (!object.udas.Order().Empty()) {
         Json udas = Json::object();
         for (Id id : object.udas.Order().Ids())
@@ -567,7 +574,7 @@ Json DumpNode(Engine& engine, const Object& object)
         }
         out["sources"] = sources;
     }
-    if (IsRunSeqParentKind(object.kind)) {
+    if (IsRunSeqParentKind(object.kind) && !object.runSeq.Empty()) {
         Json runSeq = Json::array();
         for (Id id : object.runSeq.Ids())
             runSeq.push_back(engine.PathOf(engine.Get(id)));
@@ -582,7 +589,7 @@ Json DumpNode(Engine& engine, const Object& object)
     Json children = Json::array();
     for (const auto& entry : object.children)
         for (Id id : entry.second.Ids())
-            children.push_back(DumpNode(engine, engine.Get(id)));
+            children.push_back(DumpNode(engine, engine.Get(id), stamp));
     if (!children.empty())
         out["children"] = children;
     return out;
@@ -596,8 +603,8 @@ std::unique_ptr<Engine> LoadProject(const std::string& text)
     if (!doc.is_object())
         Fail("", "a project document is a JSON object");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "format" && it.key() != "version" && it.key() != "clock" && it.key() != "nextSerial" &&
-            it.key() != "project")
+        if (it.key() != "format" && it.key() != "version" && it.key() != "clock" && it.key() != "timeStamp" &&
+            it.key() != "nextSerial" && it.key() != "project")
             Fail("", "\"" + it.key() + "\" is no key of a project document");
     if (const Json* format = Member(doc, "format"))
         if (String(*format, "/format") != kFormatName)
@@ -608,8 +615,13 @@ std::unique_ptr<Engine> LoadProject(const std::string& text)
 
     auto engine = std::make_unique<Engine>();
     engine->quiet = true;
-    if (const Json* clock = Member(doc, "clock"))
-        engine->clock = ParseTime(*clock, "/clock");
+    Time clock = engine->clock;
+    if (const Json* value = Member(doc, "clock"))
+        clock = ParseTime(*value, "/clock");
+    // Objects without a time stamp of their own get the document's (the clock by default).
+    engine->clock = clock;
+    if (const Json* value = Member(doc, "timeStamp"))
+        engine->clock = ParseTime(*value, "/timeStamp");
     Object& project = engine->Project();
     project.timeStamp = engine->clock;
     Loader loader(*engine);
@@ -643,6 +655,7 @@ std::unique_ptr<Engine> LoadProject(const std::string& text)
     if (const Json* serial = Member(doc, "nextSerial"))
         engine->nextSerial =
             std::max(engine->nextSerial, static_cast<std::uint32_t>(Integer(*serial, "/nextSerial", 1, kMaxSerial)));
+    engine->clock = clock;
     engine->quiet = false;
     return engine;
 }
@@ -654,6 +667,14 @@ Json DumpProject(Engine& engine)
     doc["version"] = kFormatVersion;
     doc["clock"] = TimeText(engine.clock);
     doc["nextSerial"] = engine.nextSerial;
+    // The time stamp most objects carry is written once, as the document's.
+    std::map<Time, std::size_t> stamps;
+    for (Id id : engine.AllIds())
+        ++stamps[engine.Get(id).timeStamp];
+    const Time stamp =
+        std::max_element(stamps.begin(), stamps.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    doc["timeStamp"] = TimeText(stamp);
     Object& project = engine.Project();
     Json node = Json::object();
     node["name"] = project.name;
@@ -661,7 +682,7 @@ Json DumpProject(Engine& engine)
         node["path"] = engine.projectPath;
     if (!engine.projectFile.empty())
         node["file"] = engine.projectFile;
-    Json full = DumpNode(engine, project);
+    Json full = DumpNode(engine, project, stamp);
     for (auto it = full.begin(); it != full.end(); ++it)
         if (it.key() != "id" && it.key() != "kind" && it.key() != "name")
             node[it.key()] = it.value();
@@ -669,7 +690,7 @@ Json DumpProject(Engine& engine)
     return doc;
 }
 
-Json DumpObject(Engine& engine, const Object& object) { return DumpNode(engine, object); }
+Json DumpObject(Engine& engine, const Object& object) { return DumpNode(engine, object, ~Time()); }
 
 Id CreateFromSpec(Engine& engine, Object& parent, const std::string& text)
 {
