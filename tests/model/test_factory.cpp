@@ -48,17 +48,6 @@ public:
 #undef QOR_VISIT
 };
 
-class CCountingFactory : public CIecObjFactory
-{
-public:
-    TObjectPtr CreateIecObject(const COid& roid, IEC_OBJECT_TYPE kind) override
-    {
-        ++made;
-        return CIecObjFactory::CreateIecObject(roid, kind);
-    }
-    int made = 0;
-};
-
 COidAndType End(ObjectId id, unsigned kind)
 {
     return COidAndType(COid(id, false), static_cast<IEC_OBJECT_TYPE>(kind));

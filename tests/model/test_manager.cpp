@@ -24,18 +24,6 @@ COidAndType End(ObjectId id, IEC_OBJECT_TYPE kind)
     return COidAndType(COid(id, false), kind);
 }
 
-// A factory that counts the objects it makes.
-class CCountingFactory : public CIecObjFactory
-{
-public:
-    TObjectPtr CreateIecObject(const COid& roid, IEC_OBJECT_TYPE kind) override
-    {
-        ++made;
-        return CIecObjFactory::CreateIecObject(roid, kind);
-    }
-    int made = 0;
-};
-
 } // namespace
 
 TEST_F(ModelTest, SameIdAndKindGiveTheSameObjectUntilTheManagerIsCleared)
