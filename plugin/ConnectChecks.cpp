@@ -179,24 +179,30 @@ int IsAssignable(HWND hParentWindow, ObjectId cpuId, ObjectId idA, ObjectId idB,
     return status;
 }
 
+// The frame of both checks: module state and the exception barrier.
+int RunCheckExport(const char* lpszExport,
+                   int (*check)(HWND, ObjectId, ObjectId, ObjectId, unsigned short*, unsigned short),
+                   HWND hParentWindow, ObjectId cpuId, ObjectId idA, ObjectId idB, unsigned short* pResult,
+                   unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier(lpszExport, [&] { return check(hParentWindow, cpuId, idA, idB, pResult, transId); });
+}
+
 } // namespace
 
 extern "C" int __cdecl UVX_IsConnectable(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 idA, UINT32,
                                          unsigned __int64 idB, UINT32, unsigned short* pResult,
                                          unsigned short transId)
 {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier(IS_CONNECTABLE,
-                            [&] { return IsConnectable(hParentWindow, cpuId, idA, idB, pResult, transId); });
+    return RunCheckExport(IS_CONNECTABLE, IsConnectable, hParentWindow, cpuId, idA, idB, pResult, transId);
 }
 
 extern "C" int __cdecl UVX_IsAssignable(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 idA, UINT32,
                                         unsigned __int64 idB, UINT32, unsigned short* pResult,
                                         unsigned short transId)
 {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier(IS_ASSIGNABLE,
-                            [&] { return IsAssignable(hParentWindow, cpuId, idA, idB, pResult, transId); });
+    return RunCheckExport(IS_ASSIGNABLE, IsAssignable, hParentWindow, cpuId, idA, idB, pResult, transId);
 }
 
 extern "C" int __cdecl UVX_PostConnect(HWND hParentWindow)
