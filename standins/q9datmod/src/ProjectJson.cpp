@@ -124,7 +124,7 @@ public:
             Fail(where, "an object spec is a JSON object");
         const Json* kindValue = Member(node, "kind");
         if (!kindValue)
-            Fail(where, "the spec has no \"kind\"");
+            Fail(where, "the object has no \"kind\"");
         const std::string kindName = String(*kindValue, where + "/kind");
         const KindInfo* kind = FindKind(kindName);
         if (!kind || kind->code == kKindProject)
@@ -132,7 +132,7 @@ public:
         CheckKeys(kind->code, node, where);
         const Json* nameValue = Member(node, "name");
         if (!nameValue)
-            Fail(where, "the spec has no \"name\"");
+            Fail(where, "the object has no \"name\"");
         const std::string name = String(*nameValue, where + "/name");
         const Json* idValue = Member(node, "id");
         const Id id = idValue ? ParseId(*idValue, where + "/id") : 0;
