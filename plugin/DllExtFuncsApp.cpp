@@ -1,11 +1,17 @@
 #include "DllExtFuncsApp.h"
 
 #include "Exceptions.h"
+#include "IecObjFactory.h"
+#include "IecObjManager.h"
 #include "Trace.h"
+#include "k4gridkit.h"
 
 #include "classlib/module.h"
 
 namespace {
+
+// The version of the class library that the grid kit is started for.
+const UINT GRID_KIT_LIBRARY_VERSION = 0x600;
 
 CDllExtFuncsApp theApp;
 
@@ -30,6 +36,7 @@ BOOL CDllExtFuncsApp::InitInstance()
         if (bStarted)
             YAV::SetExceptionResourceHandle(GetLanguageHandle());
         AfxEnableControlContainer();
+        GXInit(GRID_KIT_LIBRARY_VERSION, nullptr, nullptr);
         return bStarted;
     } catch (...) {
         return FALSE;
@@ -38,11 +45,17 @@ BOOL CDllExtFuncsApp::InitInstance()
 
 int CDllExtFuncsApp::ExitInstance()
 {
+    GXForceTerminate();
     YAV::SetExceptionResourceHandle(nullptr);
     return CQORDllApp::ExitInstance();
 }
 
 void CDllExtFuncsApp::ReleaseObjectModel()
 {
-    // The object model has nothing to release yet.
+    try {
+        Modela::CIecObjManager::ClearAllInstances();
+        Modela::CIecObjManager::DeleteInstance();
+        Modela::CIecObjFactory::ReleaseInstance();
+    } catch (...) {
+    }
 }

@@ -3,32 +3,40 @@
 #include <ole2.h>
 
 #include "DllExtFuncsApp.h"
+#include "ExportFrame.h"
+#include "ExtFuncs.h"
 #include "Trace.h"
 
-#include "classlib/module.h"
-
-extern "C" int UVX_Initialize()
+extern "C" int __cdecl UVX_Initialize()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CDllExtFuncsApp& app = GetExtFuncsApp();
-    app.SetInitialized(true);
-    YAV::Trace(2, "UVX_Initialize", "ExtFuncs");
-    bool bOle = SUCCEEDED(OleInitialize(nullptr));
-    app.SetOleInitialized(bOle);
-    if (bOle)
-        YAV::Trace(2, "UVX_Initialize", "OleInitialize(NULL) succeeded");
-    else
-        YAV::Trace(4, "UVX_Initialize", "OleInitialize(NULL) failed");
-    return 0;
+    return RunExportBarrier("UVX_Initialize", [] {
+        CDllExtFuncsApp& app = GetExtFuncsApp();
+        app.SetInitialized(true);
+        YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_Initialize", "ExtFuncs");
+        bool bOle = SUCCEEDED(OleInitialize(nullptr));
+        app.SetOleInitialized(bOle);
+        if (bOle)
+            YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_Initialize", "OleInitialize(NULL) succeeded");
+        else
+            YAV::Trace(YAV::TRACE_LEVEL_ERROR, "UVX_Initialize", "OleInitialize(NULL) failed");
+        return UVX_DONE;
+    });
 }
 
-extern "C" int UVX_Uninitialize()
+extern "C" int __cdecl UVX_Uninitialize()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CDllExtFuncsApp& app = GetExtFuncsApp();
-    YAV::Trace(2, "UVX_Uninitialize", "ExtFuncs");
-    app.Clear();
-    if (app.IsOleInitialized())
-        OleUninitialize();
-    return 0;
+    return RunExportBarrier("UVX_Uninitialize", [] {
+        CDllExtFuncsApp& app = GetExtFuncsApp();
+        YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_Uninitialize", "ExtFuncs");
+        app.Clear();
+        if (app.IsOleInitialized())
+            OleUninitialize();
+        return UVX_DONE;
+    });
+}
+
+extern "C" void __cdecl SpecButtonFunc()
+{
 }

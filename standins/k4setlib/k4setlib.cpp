@@ -10,7 +10,9 @@
 
 namespace {
 
-const wchar_t PRODUCT_ROOT[] = L"Software\\Norvela\\TAVR4\\2.0";
+#define K4SETLIB_PRODUCT_ROOT "Software\\Norvela\\TAVR4\\2.0"
+const char PRODUCT_ROOT_ANSI[] = K4SETLIB_PRODUCT_ROOT;
+const wchar_t PRODUCT_ROOT[] = L"" K4SETLIB_PRODUCT_ROOT;
 
 struct State
 {
@@ -39,13 +41,15 @@ unsigned long Failure(LONG error)
     return static_cast<unsigned long>(HRESULT_FROM_WIN32(static_cast<unsigned long>(error)));
 }
 
-std::wstring Trimmed(const wchar_t* level)
+// A path level without its leading and trailing backslashes.
+template <class Char>
+std::basic_string<Char> Trimmed(const Char* level)
 {
-    std::wstring text = level ? level : L"";
-    size_t first = text.find_first_not_of(L'\\');
-    if (first == std::wstring::npos)
-        return std::wstring();
-    return text.substr(first, text.find_last_not_of(L'\\') - first + 1);
+    std::basic_string<Char> text = level ? level : std::basic_string<Char>();
+    size_t first = text.find_first_not_of(Char('\\'));
+    if (first == std::basic_string<Char>::npos)
+        return std::basic_string<Char>();
+    return text.substr(first, text.find_last_not_of(Char('\\')) - first + 1);
 }
 
 // Registry place of a setting: root, key and value name.
@@ -110,6 +114,13 @@ LONG ReadSetting(const k4tl::SettingPath& path, DWORD& type, std::vector<BYTE>& 
     }
     RegCloseKey(key);
     return error;
+}
+
+// HKEY_LOCAL_MACHINE\<product root>\<key>, the key trimmed of its outer backslashes.
+std::string ProductKey(const char* key)
+{
+    std::string trimmed = Trimmed(key);
+    return trimmed.empty() ? std::string(PRODUCT_ROOT_ANSI) : std::string(PRODUCT_ROOT_ANSI) + "\\" + trimmed;
 }
 
 unsigned long Success()
@@ -196,6 +207,44 @@ HINSTANCE WINAPI K4TL_LoadLanguageDllEx(HMODULE hModule, const char* baseName)
     file += baseName;
     file += ".dll";
     return LoadLibraryExA(file.c_str(), nullptr, 0);
+}
+
+const char* WINAPI K4TL_GetRegKeyRoot(void)
+{
+    return PRODUCT_ROOT_ANSI;
+}
+
+unsigned long WINAPI K4TL_K4GetKeyDataDW(const char* key, const char* valueName, DWORD, DWORD* value)
+{
+    if (!value)
+        return Failure(ERROR_INVALID_PARAMETER);
+    HKEY hKey = nullptr;
+    LONG error = RegOpenKeyExA(HKEY_LOCAL_MACHINE, ProductKey(key).c_str(), 0, KEY_QUERY_VALUE, &hKey);
+    if (error != ERROR_SUCCESS)
+        return Failure(error);
+    DWORD type = 0, data = 0, size = sizeof data;
+    error = RegQueryValueExA(hKey, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size);
+    RegCloseKey(hKey);
+    if (error == ERROR_SUCCESS && (type != REG_DWORD || size != sizeof data))
+        error = ERROR_DATATYPE_MISMATCH;
+    if (error != ERROR_SUCCESS)
+        return Failure(error);
+    *value = data;
+    return 0;
+}
+
+unsigned long WINAPI K4TL_K4PutKeyData(const char* key, const char* valueName, DWORD, const char* data)
+{
+    HKEY hKey = nullptr;
+    LONG error = RegCreateKeyExA(HKEY_LOCAL_MACHINE, ProductKey(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                 &hKey, nullptr);
+    if (error != ERROR_SUCCESS)
+        return Failure(error);
+    const char* text = data ? data : "";
+    error = RegSetValueExA(hKey, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                           static_cast<DWORD>(std::strlen(text) + 1));
+    RegCloseKey(hKey);
+    return error == ERROR_SUCCESS ? 0 : Failure(error);
 }
 
 LONG WINAPI _Q9RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)

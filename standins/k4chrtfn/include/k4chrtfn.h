@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classlib/cstring.h"
+#include "k4response.h"
 
 #ifdef K4CHRTFN_BUILD
 #define K4CHRTFN_API __declspec(dllexport)
@@ -18,13 +19,6 @@
 #endif
 
 struct IVEKMsgLog;
-
-// Result of the import functions.
-enum RESPONSE
-{
-    RESPONSE_OK = 0,
-    RESPONSE_FAILED = 1,
-};
 
 #pragma pack(push, 4)
 // One block to be put back in place after a chart was moved.

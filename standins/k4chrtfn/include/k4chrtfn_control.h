@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,11 +24,17 @@ struct K4GlobalVarAnswer
     CString text;
 };
 
+// Where the simulated engine Q9DATMOD.DLL is in the process (or beside the
+// library), the checks and imports of a CPU work on its data: K4QOR_CheckResource
+// refuses an id that is no resource of the engine, and the two imports create
+// the CPU's missing station tasks and block types in the engine (a failed
+// creation answers RESPONSE_FAILED). Without the engine they give the answers alone.
 struct K4ChrtFnAnswers
 {
     bool checkVersion = true;
     bool checkVersionShow = false;
     bool checkDataVersion = true;
+    std::set<K4U64> dataVersionRefused;                               // CPUs whose data version does not fit
     bool checkQORVersion = true;
     bool checkQORVersionFlag = false;
     bool setQORVersion = true;
@@ -40,6 +47,8 @@ struct K4ChrtFnAnswers
     RESPONSE taskImport = RESPONSE_OK;
     RESPONSE blockTypeImport = RESPONSE_OK;
     int blockTypeImportOut = 0;
+    std::map<K4U64, std::vector<std::string>> stationTasks;           // by CPU: task names
+    std::map<K4U64, std::vector<std::string>> stationBlockTypes;      // by CPU: object specs of the engine
     bool copyBlockTypeImport = true;
     std::map<std::pair<K4U64, K4U64>, std::string> taskNames;   // (task, object) -> task name
     std::vector<MoveBlockInfoT> moveBlocks;

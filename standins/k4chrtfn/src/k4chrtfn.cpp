@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
+#include "q9sim.h"
+
 namespace {
 
 K4ChrtFnControl& Control()
@@ -46,6 +50,81 @@ std::string ThisFolder()
     return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }
 
+// The simulated engine's control interface, bound by name: the library never
+// makes the process depend on the engine.
+struct EngineControl
+{
+    decltype(&q9sim_Kind) kind = nullptr;
+    decltype(&q9sim_Path) path = nullptr;
+    decltype(&q9sim_Id) id = nullptr;
+    decltype(&q9sim_Create) create = nullptr;
+};
+
+template <class F>
+void Bind(HMODULE hEngine, const char* name, F& entry)
+{
+    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(hEngine, name)));
+}
+
+// Null without the engine.
+const EngineControl* Engine()
+{
+    static const EngineControl control = [] {
+        EngineControl c;
+        HMODULE hEngine = GetModuleHandleA("Q9DATMOD.DLL");
+        if (!hEngine)
+            hEngine = LoadLibraryA("Q9DATMOD.DLL");
+        if (hEngine) {
+            Bind(hEngine, "q9sim_Kind", c.kind);
+            Bind(hEngine, "q9sim_Path", c.path);
+            Bind(hEngine, "q9sim_Id", c.id);
+            Bind(hEngine, "q9sim_Create", c.create);
+        }
+        return c;
+    }();
+    return control.kind && control.path && control.id && control.create ? &control : nullptr;
+}
+
+const int KIND_RESOURCE = 0;
+
+// Creates the objects of the specs that the CPU lacks (by name); false when the
+// engine is missing, the CPU is none of its resources or a creation fails.
+bool ImportIntoCpu(K4U64 cpuId, const std::vector<std::string>& specs)
+{
+    const EngineControl* engine = Engine();
+    if (!engine || engine->kind(cpuId) != KIND_RESOURCE)
+        return false;
+    const std::string cpuPath = engine->path(cpuId);
+    for (const std::string& spec : specs) {
+        const nlohmann::json node = nlohmann::json::parse(spec, nullptr, false);
+        if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
+            return false;
+        if (engine->id((cpuPath + "/" + node["name"].get<std::string>()).c_str()) == 0 &&
+            engine->create(cpuId, spec.c_str()) == 0)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> TaskSpecs(const std::vector<std::string>& names)
+{
+    std::vector<std::string> specs;
+    for (const std::string& name : names)
+        specs.push_back(nlohmann::json{{"kind", "task"}, {"name", name}}.dump());
+    return specs;
+}
+
+// The answer of an import: the configured one, or a failure when the station
+// has objects for the CPU that cannot be imported.
+RESPONSE Import(RESPONSE configured, K4U64 cpuId, const std::map<K4U64, std::vector<std::string>>& station,
+                bool bTasks)
+{
+    auto it = station.find(cpuId);
+    if (it == station.end())
+        return configured;
+    return ImportIntoCpu(cpuId, bTasks ? TaskSpecs(it->second) : it->second) ? configured : RESPONSE_FAILED;
+}
+
 } // namespace
 
 extern "C" K4ChrtFnControl* __cdecl K4CF_Control()
@@ -71,9 +150,10 @@ bool __stdcall K4QOR_CheckVersionVEK_V70(bool& bShowMessage)
 bool __stdcall K4QOR_CheckDataVersion(K4U64 cpuId, K4TID transId, bool bShowMessage, CString* pMessage)
 {
     const K4ChrtFnAnswers& a = Record("K4QOR_CheckDataVersion", cpuId, transId, bShowMessage, pMessage);
-    if (pMessage && !a.checkDataVersion)
+    bool bFits = a.checkDataVersion && a.dataVersionRefused.count(cpuId) == 0;
+    if (pMessage && !bFits)
         *pMessage = "The data version of the CPU does not fit.";
-    return a.checkDataVersion;
+    return bFits;
 }
 
 bool __stdcall K4QOR_CheckQORVersion(HWND hParent, K4U64 cpuId, K4U64 chartId, bool& bFlag, bool bShowMessage,
@@ -117,12 +197,15 @@ bool __stdcall K4QOR_IsCompatible(HWND hParent, K4U64 cpuId, DWORD dwReserved, K
 
 bool __stdcall K4QOR_CheckResource(HWND hParent, K4U64 cpuId, bool& bFlag, bool bShowMessage, K4TID transId)
 {
-    return Record("K4QOR_CheckResource", hParent, cpuId, bFlag, bShowMessage, transId).checkResource;
+    bool bAccepted = Record("K4QOR_CheckResource", hParent, cpuId, bFlag, bShowMessage, transId).checkResource;
+    const EngineControl* engine = Engine();
+    return bAccepted && (!engine || engine->kind(cpuId) == KIND_RESOURCE);
 }
 
 RESPONSE __stdcall K4QOR_ASTaskImport(HWND hParent, K4U64 cpuId, bool bShowMessage, K4TID transId)
 {
-    return Record("K4QOR_ASTaskImport", hParent, cpuId, bShowMessage, transId).taskImport;
+    const K4ChrtFnAnswers& a = Record("K4QOR_ASTaskImport", hParent, cpuId, bShowMessage, transId);
+    return Import(a.taskImport, cpuId, a.stationTasks, true);
 }
 
 RESPONSE __stdcall K4QOR_ASBlockTypeImport(HWND hParent, K4U64 cpuId, bool bShowMessage, int* pOut, K4TID transId)
@@ -130,7 +213,7 @@ RESPONSE __stdcall K4QOR_ASBlockTypeImport(HWND hParent, K4U64 cpuId, bool bShow
     const K4ChrtFnAnswers& a = Record("K4QOR_ASBlockTypeImport", hParent, cpuId, bShowMessage, pOut, transId);
     if (pOut)
         *pOut = a.blockTypeImportOut;
-    return a.blockTypeImport;
+    return Import(a.blockTypeImport, cpuId, a.stationBlockTypes, false);
 }
 
 bool __stdcall K4QOR_CopyBlockTypeImport(HWND hParent, K4U64 chartId, K4U64 destinationCpuId, K4U64 sourceCpuId,

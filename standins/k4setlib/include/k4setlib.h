@@ -65,6 +65,16 @@ K4SETLIB_API unsigned long WINAPI K4TL_SettingGetValue(int location, int base, c
 // Loads the language library "<baseName>.dll" from the folder of hModule; null when it cannot.
 K4SETLIB_API HINSTANCE WINAPI K4TL_LoadLanguageDllEx(HMODULE hModule, const char* baseName);
 
+// The product's registry root below HKEY_LOCAL_MACHINE ("Software\...\2.0").
+K4SETLIB_API const char* WINAPI K4TL_GetRegKeyRoot(void);
+// A DWORD value of HKEY_LOCAL_MACHINE\<root>\<key>; 0 when read, else the HRESULT of
+// the registry error, and *value keeps what it held. dwReserved is 0.
+K4SETLIB_API unsigned long WINAPI K4TL_K4GetKeyDataDW(const char* key, const char* valueName, DWORD dwReserved,
+                                                      DWORD* value);
+// Writes a string value there (REG_SZ), creating the key; 0 when written.
+K4SETLIB_API unsigned long WINAPI K4TL_K4PutKeyData(const char* key, const char* valueName, DWORD dwReserved,
+                                                    const char* data);
+
 // The registry functions of the same names without the prefix (ANSI).
 K4SETLIB_API LONG WINAPI _Q9RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
 K4SETLIB_API LONG WINAPI _Q9RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,

@@ -1,0 +1,123 @@
+#include "ModelaEngine.h"
+
+#include <algorithm>
+
+#include "IecObjManager.h"
+#include "IllegalStateException.h"
+#include "ModelaException.h"
+
+namespace Modela {
+
+unsigned short TransactionId()
+{
+    return CIecObjManager::GetInstance()->GetTransactionId();
+}
+
+void ThrowEngineFailure(const char* file, SFailure failure, EngineErrorId rc)
+{
+    throw CModelaException(failure.text, static_cast<DWORD>(rc), file, failure.line);
+}
+
+void ThrowNotImplemented(const char* file, int line)
+{
+    throw YAV::CIllegalStateException("Not implemented.", file, line);
+}
+
+std::unique_ptr<TObjectIds> ReadStructureElementIds(ObjectId id, const char* file, int createLine)
+{
+    std::unique_ptr<TObjectIds> ids =
+        Create<TObjectIds, YAV::CIllegalStateException>(file, {"Cannot create OBJECT ID vector.", createLine});
+    unsigned long long iter = 0;
+    for (MODE mode = M_FIRST;; mode = M_NEXT) {
+        ObjectId elementId = 0;
+        const std::uint32_t number =
+            ErrorNumber(iec_StructureElementsGet(mode, id, &iter, &elementId, kNoTransaction));
+        if (number != kEngineOk && number != kEngineListLast)
+            break;
+        ids->push_back(elementId);
+        if (number == kEngineListLast)
+            break;
+    }
+    return ids;
+}
+
+std::unique_ptr<TVectorOidAndTypes> ReadSources(const COidAndType& sink, const char* file, SFailure create,
+                                                SFailure failure)
+{
+    std::unique_ptr<TVectorOidAndTypes> sources = Create<TVectorOidAndTypes>(file, create);
+    ObjectId sourceId = 0;
+    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    std::uint32_t connectionType = 0;
+    Iec_TextualRef textualRef;
+    WalkEngineList(
+        file, failure,
+        [&](MODE mode) {
+            sourceId = 0;
+            kind = kListObjectTypePreset;
+            connectionType = 0;
+            std::memset(&textualRef, 0, sizeof(textualRef));
+            textualRef.connectionFlag = 1;
+            return iec_SourcesGetV6_0(mode, sink.GetId(), &sourceId, &kind, &connectionType, &textualRef,
+                                      TransactionId());
+        },
+        [&] {
+            const COidAndType source(COid(sourceId, false), kind);
+            CIecObjManager::GetInstance()->AddConnection(source, sink, connectionType,
+                                                         textualRef.connectionFlag != 0,
+                                                         RecordText(textualRef.text));
+            sources->push_back(source);
+        });
+    return sources;
+}
+
+std::unique_ptr<TVectorOidAndTypes> ReadSinks(const COidAndType& source, const char* file, SFailure create,
+                                              SFailure failure)
+{
+    std::unique_ptr<TVectorOidAndTypes> sinks = Create<TVectorOidAndTypes>(file, create);
+    ObjectId sinkId = 0;
+    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    BOOL isConnection = TRUE;
+    std::int32_t connectionFlag = 1;
+    WalkEngineList(
+        file, failure,
+        [&](MODE mode) {
+            sinkId = 0;
+            kind = kListObjectTypePreset;
+            isConnection = TRUE;
+            connectionFlag = 1;
+            return iec_SinksGet(mode, source.GetId(), &sinkId, &kind, &isConnection, &connectionFlag,
+                                TransactionId());
+        },
+        [&] {
+            const COidAndType sink(COid(sinkId, false), kind);
+            CIecObjManager::GetInstance()->AddConnection(source, sink,
+                                                         isConnection ? IEC_CONNECTION : IEC_NO_CONNECTION,
+                                                         connectionFlag != 0, std::string());
+            sinks->push_back(sink);
+        });
+    return sinks;
+}
+
+std::unique_ptr<std::vector<CIecConnection*>> CollectConnections(const TVectorOidAndTypes& ends, const COid& self,
+                                                                 bool selfIsSink, const char* file, SFailure create,
+                                                                 const SFailure* pMissing)
+{
+    std::unique_ptr<std::vector<CIecConnection*>> connections = Create<std::vector<CIecConnection*>>(file, create);
+    connections->reserve(ends.size());
+    CIecObjManager* pManager = CIecObjManager::GetInstance();
+    for (const COidAndType& end : ends) {
+        CIecConnection* pConnection =
+            selfIsSink ? pManager->GetConnection(end.GetOid(), self) : pManager->GetConnection(self, end.GetOid());
+        if (!pConnection && pMissing)
+            throw YAV::CIllegalStateException(pMissing->text, file, pMissing->line);
+        connections->push_back(pConnection);
+    }
+    return connections;
+}
+
+bool FilterSelects(const std::vector<IEC_OBJECT_TYPE>* pFilter, IEC_OBJECT_TYPE kind)
+{
+    return !pFilter || std::find(pFilter->begin(), pFilter->end(), kind) != pFilter->end();
+}
+
+} // namespace Modela

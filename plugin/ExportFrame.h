@@ -1,0 +1,61 @@
+#pragma once
+// The frame that the exports share: their statuses, the command context as
+// they build it, the version checks, the registry values under "\QOR", the
+// wait cursor and (ExportGuards.h) the two exception guards. Every export first switches to
+// the module's state (AFX_MANAGE_STATE(AfxGetStaticModuleState())), then runs
+// the pieces its own prologue names, in its own order.
+
+#include <windows.h>
+
+#include "EngineTypes.h"
+#include "ExportGuards.h"
+#include "QORCmdContext.h"
+
+#include "classlib/module.h"
+
+// String id of the message-box title of every export.
+const UINT IDS_EXPORT_TITLE = 510;
+
+// The settings library's key of the module and the values under it.
+inline constexpr char QOR_SETTINGS_KEY[] = "\\QOR";
+inline constexpr char SETTING_PATH_IN_SYMBOL_HELP[] = "PathInSymbolHelp";
+inline constexpr char SETTING_ONLINE_GLOBAL_ENABLED[] = "OnlineGlobalEnabled";
+inline constexpr char SETTING_CHECK_OPERANDS[] = "CheckOperands";
+inline constexpr char SETTING_SCRIPT_COPY_PASTE[] = "ScriptCopyPaste";
+
+// Reads a DWORD under "\QOR"; true when it was read. dwValue holds the preset
+// and keeps it when the value cannot be read.
+bool ReadQorDword(const char* lpszValueName, DWORD& dwValue);
+
+// The command context as the exports build it: name, parent window, summary
+// switch, default error text and the title 510; reported with a message box.
+class CExportContext : public CQORCmdContext
+{
+public:
+    CExportContext(const char* lpszExport, HWND hParentWindow, UINT nIdDefErr, bool bLogSummary);
+};
+
+// The application object's version check: false before UVX_Initialize ran or
+// when the engine version does not fit; may show the version message.
+bool CheckAppVersion(HWND hParentWindow);
+// The chart function library's check that the data version of the CPU fits.
+bool CheckCpuDataVersion(ObjectId cpuId, unsigned short transId);
+
+// A window handle as the parameter traces print it ("0x%08X").
+inline unsigned HwndValue(HWND hWnd)
+{
+    return static_cast<unsigned>(reinterpret_cast<UINT_PTR>(hWnd));
+}
+
+// The application's wait cursor for the length of a scope.
+class CExportWaitCursor
+{
+public:
+    CExportWaitCursor();
+    ~CExportWaitCursor();
+    CExportWaitCursor(const CExportWaitCursor&) = delete;
+    CExportWaitCursor& operator=(const CExportWaitCursor&) = delete;
+
+private:
+    HCURSOR m_hPrevious;
+};

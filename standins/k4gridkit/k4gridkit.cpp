@@ -1,0 +1,76 @@
+// Stand-in of the grid kit: records its start-up and termination.
+#include "k4gridkit_control.h"
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct State
+{
+    std::mutex mutex;
+    std::vector<K4GRIDKIT_INIT_CALL> inits;
+    int terminates = 0;
+    bool started = false;
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+} // namespace
+
+void __stdcall GXInit(UINT nLibraryVersion, LPCSTR pszLanguage, LPCSTR pszPath)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().inits.push_back(K4GRIDKIT_INIT_CALL{nLibraryVersion, pszLanguage == nullptr, pszPath == nullptr});
+    S().started = true;
+}
+
+void __stdcall GXForceTerminate()
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    ++S().terminates;
+    S().started = false;
+}
+
+extern "C" {
+
+void k4gridkit_Reset(void)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().inits.clear();
+    S().terminates = 0;
+    S().started = false;
+}
+
+int k4gridkit_InitCount(void)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return static_cast<int>(S().inits.size());
+}
+
+int k4gridkit_GetInitCall(int index, K4GRIDKIT_INIT_CALL* call)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (!call || index < 0 || index >= static_cast<int>(S().inits.size()))
+        return 0;
+    *call = S().inits[static_cast<size_t>(index)];
+    return 1;
+}
+
+int k4gridkit_TerminateCount(void)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().terminates;
+}
+
+int k4gridkit_IsStarted(void)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().started ? 1 : 0;
+}
+
+} // extern "C"

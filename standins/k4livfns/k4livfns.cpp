@@ -1,0 +1,166 @@
+// Stand-in of the online-function library: configured answers, recorded calls.
+#include "k4livfns_control.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const FUNCTIONS[] = {"IsInTestMode", "OnlIsRenameBlockEnabled", "OnlIsUploadValuesEnabled",
+                                 "OnlRenameBlock", "OnlUploadValues"};
+
+struct State
+{
+    std::mutex mutex;
+    std::set<unsigned long long> testModeCpus;
+    std::map<std::string, int> enabled;
+    std::map<std::string, RESPONSE> responses;
+    std::vector<K4LIVFNS_CALL> calls;
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+bool IsFunction(const char* function)
+{
+    if (!function)
+        return false;
+    for (const char* known : FUNCTIONS)
+        if (std::strcmp(known, function) == 0)
+            return true;
+    return false;
+}
+
+// Records one call; answers the function's response. The caller holds the lock.
+RESPONSE Record(const char* function, HWND hParent, unsigned long long cpuId, unsigned long long objectId,
+                unsigned short transId)
+{
+    K4LIVFNS_CALL call = {};
+    std::strncpy(call.function, function, sizeof call.function - 1);
+    call.hParent = hParent;
+    call.cpuId = cpuId;
+    call.objectId = objectId;
+    call.transId = transId;
+    S().calls.push_back(call);
+    auto it = S().responses.find(function);
+    return it == S().responses.end() ? RESPONSE_OK : it->second;
+}
+
+RESPONSE AskEnabled(const char* function, HWND hParent, unsigned long long cpuId, unsigned long long objectId,
+                    int* pEnabled, unsigned short transId)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    RESPONSE response = Record(function, hParent, cpuId, objectId, transId);
+    if (pEnabled) {
+        auto it = S().enabled.find(function);
+        *pEnabled = it == S().enabled.end() ? 1 : it->second;
+    }
+    return response;
+}
+
+RESPONSE Command(const char* function, HWND hParent, unsigned long long cpuId, unsigned long long objectId,
+                 unsigned short transId)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return Record(function, hParent, cpuId, objectId, transId);
+}
+
+} // namespace
+
+bool __stdcall IsInTestMode(unsigned __int64 cpuId)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    Record("IsInTestMode", nullptr, cpuId, 0, 0);
+    return S().testModeCpus.count(cpuId) != 0;
+}
+
+RESPONSE __stdcall OnlIsRenameBlockEnabled(HWND hParent, unsigned __int64 cpuId, unsigned __int64 objectId,
+                                           int* pEnabled, unsigned short transId)
+{
+    return AskEnabled("OnlIsRenameBlockEnabled", hParent, cpuId, objectId, pEnabled, transId);
+}
+
+RESPONSE __stdcall OnlIsUploadValuesEnabled(HWND hParent, unsigned __int64 cpuId, unsigned __int64 objectId,
+                                            int* pEnabled, unsigned short transId)
+{
+    return AskEnabled("OnlIsUploadValuesEnabled", hParent, cpuId, objectId, pEnabled, transId);
+}
+
+RESPONSE __stdcall OnlRenameBlock(HWND hParent, unsigned __int64 cpuId, unsigned __int64 objectId,
+                                  unsigned short transId)
+{
+    return Command("OnlRenameBlock", hParent, cpuId, objectId, transId);
+}
+
+RESPONSE __stdcall OnlUploadValues(HWND hParent, unsigned __int64 cpuId, unsigned __int64 objectId,
+                                   unsigned short transId)
+{
+    return Command("OnlUploadValues", hParent, cpuId, objectId, transId);
+}
+
+extern "C" {
+
+void k4livfns_Reset(void)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().testModeCpus.clear();
+    S().enabled.clear();
+    S().responses.clear();
+    S().calls.clear();
+}
+
+void k4livfns_SetTestMode(unsigned long long cpuId, int on)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (on)
+        S().testModeCpus.insert(cpuId);
+    else
+        S().testModeCpus.erase(cpuId);
+}
+
+int k4livfns_SetEnabled(const char* function, int enabled)
+{
+    if (!function || (std::strcmp(function, "OnlIsRenameBlockEnabled") != 0 &&
+                      std::strcmp(function, "OnlIsUploadValuesEnabled") != 0))
+        return -1;
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().enabled[function] = enabled;
+    return 0;
+}
+
+int k4livfns_SetResponse(const char* function, int response)
+{
+    if (!IsFunction(function) || std::strcmp(function, "IsInTestMode") == 0)
+        return -1;
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().responses[function] = static_cast<RESPONSE>(response);
+    return 0;
+}
+
+int k4livfns_CallCount(const char* function)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    int n = 0;
+    for (const K4LIVFNS_CALL& call : S().calls)
+        if (!function || std::strcmp(call.function, function) == 0)
+            ++n;
+    return n;
+}
+
+int k4livfns_GetCall(int index, K4LIVFNS_CALL* call)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (!call || index < 0 || index >= static_cast<int>(S().calls.size()))
+        return 0;
+    *call = S().calls[static_cast<size_t>(index)];
+    return 1;
+}
+
+} // extern "C"

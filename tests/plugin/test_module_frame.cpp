@@ -1,0 +1,149 @@
+// The module's life cycle as the host drives it: load, exports refused before
+// UVX_Initialize, initialise, uninitialise, the chart menu's own trace object,
+// unload.
+#include "ModuleFixture.h"
+
+#include <ole2.h>
+
+#include "TraceLines.h"
+#include "k4chrtfn_control.h"
+#include "k4gridkit_control.h"
+#include "k4livfns_control.h"
+#include "k4tracer_control.h"
+
+namespace {
+
+using qortest::ModuleTest;
+
+class LifecycleTest : public ModuleTest
+{
+protected:
+    // The edit item getter: its status, and whether it wrote the item.
+    int GetEditItem(UINT32& available)
+    {
+        char text[50];
+        UINT32 id = 99, flag = 99;
+        return QOR_EXPORT(UVX_EditMenuItemGetV6_1)(m_hWindow, m_cpuId, 1, 0, &available, text, &id, &flag);
+    }
+    int GetChartItem(UINT32& available)
+    {
+        char text[50];
+        UINT32 id = 99, flag = 99;
+        return QOR_EXPORT(UVX_ChartMenuItemGet)(m_hWindow, m_cpuId, 1, 0, &available, text, &id, &flag);
+    }
+    int LinesOf(const char* function)
+    {
+        int n = 0;
+        for (const qortest::TraceLine& line : qortest::TraceLines())
+            n += line.function == function;
+        return n;
+    }
+};
+
+TEST_F(LifecycleTest, LoadRefuseInitializeUninitializeUnload)
+{
+    // Start-up: the grid kit is started for the class library 0x600, with defaults.
+    ASSERT_EQ(1, k4gridkit_InitCount());
+    K4GRIDKIT_INIT_CALL init = {};
+    ASSERT_TRUE(k4gridkit_GetInitCall(0, &init));
+    EXPECT_EQ(0x600u, init.version);
+    EXPECT_TRUE(init.languageIsNull && init.pathIsNull);
+    EXPECT_EQ(0, k4gridkit_TerminateCount());
+
+    // Before UVX_Initialize every version check refuses, silently.
+    UINT32 available = 77;
+    EXPECT_EQ(1, GetEditItem(available));
+    EXPECT_EQ(77u, available) << "refused before its work";
+    EXPECT_EQ(1, QOR_EXPORT(UVX_ChartContainerInit)(m_hWindow, m_cpuId, 5));
+    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CheckResource").empty());
+
+    Initialize();
+    EXPECT_EQ(0, GetEditItem(available));
+    EXPECT_EQ(1u, available);
+    EXPECT_EQ(1, k4tracer_InitCount()) << "the trace object opened on its first line";
+
+    EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+    EXPECT_EQ(1, k4tracer_DeInitCount());
+
+    // Without a trace object the exports still serve, and trace nothing...
+    int lines = k4tracer_LineCount();
+    UINT32 active = 5;
+    EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemContextCheck)(m_hWindow, m_cpuId, 1, 0, m_cpuId, &active, 3));
+    EXPECT_EQ(0u, active);
+    EXPECT_EQ(lines, k4tracer_LineCount());
+
+    // ...until a chart-menu export installs a new one, once.
+    EXPECT_EQ(0, GetChartItem(available));
+    EXPECT_EQ(1u, available);
+    EXPECT_EQ(2, k4tracer_InitCount());
+    EXPECT_EQ(1, LinesOf("UVX_ChartMenuItemGet"));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemContextCheck)(m_hWindow, m_cpuId, 1, 0, m_cpuId, &active, 3));
+    EXPECT_EQ(1, LinesOf("UVX_EditMenuItemContextCheck"));
+    EXPECT_EQ(0, GetChartItem(available));
+    EXPECT_EQ(2, k4tracer_InitCount());
+    EXPECT_EQ(2, LinesOf("UVX_ChartMenuItemGet"));
+
+    // A second UVX_Uninitialize removes that one and answers 0 again.
+    EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+    EXPECT_EQ(2, k4tracer_DeInitCount());
+    EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+
+    Unload();
+    EXPECT_EQ(1, k4gridkit_TerminateCount());
+    EXPECT_EQ(0, k4gridkit_IsStarted());
+    EXPECT_EQ(nullptr, GetModuleHandleA("k4plugrs.dll"));
+}
+
+TEST_F(LifecycleTest, ChartCommandInstallsTheTraceObjectOnlyAfterItsDataVersionCheck)
+{
+    Initialize();
+    ASSERT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+    UINT32 update = 7;
+    K4CF_Control()->answers.dataVersionRefused.insert(m_cpuId);
+    EXPECT_EQ(1, QOR_EXPORT(UVX_OnChartMenuItem)(m_hWindow, m_cpuId, 1, 0, m_cpuId, 1, &update, 4));
+    EXPECT_EQ(7u, update);
+    EXPECT_EQ(1, k4tracer_InitCount()) << "no trace object installed";
+
+    K4CF_Control()->answers.dataVersionRefused.clear();
+    EXPECT_EQ(0, QOR_EXPORT(UVX_OnChartMenuItem)(m_hWindow, m_cpuId, 1, 0, m_cpuId, 1, &update, 4));
+    EXPECT_EQ(1u, update);
+    UINT32 active = 0;
+    EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemContextCheck)(m_hWindow, m_cpuId, 1, 0, m_cpuId, &active, 3));
+    EXPECT_EQ(1, LinesOf("UVX_EditMenuItemContextCheck")) << "a trace object is installed";
+}
+
+TEST_F(LifecycleTest, FailedOleInitializeIsTracedAndNotUndone)
+{
+    // A thread in the multi-threaded apartment refuses OleInitialize.
+    ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    Initialize();
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "UVX_Initialize", "OleInitialize(NULL) failed"));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+    // Had the module uninitialised OLE, this would start the apartment anew (S_OK).
+    EXPECT_EQ(S_FALSE, CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    CoUninitialize();
+    CoUninitialize();
+}
+
+TEST_F(LifecycleTest, OleInitializeSucceedsOnAFreshThread)
+{
+    Initialize();
+    EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_Initialize", "OleInitialize(NULL) succeeded"));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+    // OLE was uninitialised again: the thread may enter the other apartment.
+    EXPECT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    CoUninitialize();
+}
+
+TEST_F(LifecycleTest, SpecButtonFuncDoesNothing)
+{
+    Initialize();
+    int lines = k4tracer_LineCount();
+    size_t chartCalls = K4CF_Control()->calls.size();
+    QOR_EXPORT(SpecButtonFunc)();
+    EXPECT_EQ(lines, k4tracer_LineCount());
+    EXPECT_EQ(chartCalls, K4CF_Control()->calls.size());
+    EXPECT_EQ(0, k4livfns_CallCount(nullptr));
+}
+
+} // namespace
