@@ -1,0 +1,32 @@
+#pragma once
+// The blob record of a global variable of a CPU: the symbol path from which it
+// was connected, or "*" for one chosen as an alias.
+
+#include "BlobObject.h"
+
+class CBlobGlobalVar : public CBlobObject
+{
+public:
+    enum { kVersion = 1 };
+
+    CBlobGlobalVar();
+    CBlobGlobalVar(ObjectId objectId, unsigned short transId);
+    ~CBlobGlobalVar() override;
+
+    void Read(ObjectId objectId, unsigned short transId) override;
+    void Write(ObjectId objectId, unsigned short transId) override;
+
+    QOR_BLOB_FIELD(FullPath, const CString&, const CString&, m_strFullPath)
+
+    void Clear_i();
+    void Clear() { ClearKeepingLoaded(*this); }
+    void Dump_i(const char* pszFunction);
+    template <class V>
+    void Keys(V& v)
+    {
+        v.template Key<BLOBATTR_STRING>("fullPath", m_strFullPath);
+    }
+
+private:
+    CString m_strFullPath;
+};
