@@ -13,6 +13,7 @@
 #include "EngineRetry.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
+#include "ObjectEvents.h"
 #include "Trace.h"
 #include "k4chrtfn.h"
 #include "k4livfns.h"
@@ -236,9 +237,7 @@ void CarryGroupOver(ObjectId oldGroupId, ObjectId newGroupId, unsigned short tra
 int ObjectCopyPost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, ObjectId oldObjectId,
                    ObjectId newObjectId, unsigned short transId)
 {
-    CString strParameters;
-    strParameters.Format("cpuId = %I64x, old parentId = %I64x, old objectId %I64x, new objectId %I64x", cpuId,
-                         oldParentId, oldObjectId, newObjectId);
+    const CString strParameters = ObjectChangedParameters(cpuId, oldParentId, oldObjectId, newObjectId);
     CExportContext ctx(COPY_POST, hParentWindow, IDS_COPY_FAILED, true);
     YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_POST, "%s", static_cast<const char*>(strParameters));
     if (!CheckAppVersion(hParentWindow))

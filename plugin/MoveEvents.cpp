@@ -9,6 +9,7 @@
 #include "EngineFunctions.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
+#include "ObjectEvents.h"
 #include "Trace.h"
 #include "k4chrtfn.h"
 
@@ -191,9 +192,7 @@ int MoveBlockPost(ObjectId cpuId, ObjectId newObjectId, RunSeqPointer pointer, u
 int ObjectMovePost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, ObjectId oldObjectId,
                    ObjectId newObjectId, unsigned short transId)
 {
-    CString strParameters;
-    strParameters.Format("cpuId = %I64x, old parentId = %I64x, old objectId %I64x, new objectId %I64x", cpuId,
-                         oldParentId, oldObjectId, newObjectId);
+    const CString strParameters = ObjectChangedParameters(cpuId, oldParentId, oldObjectId, newObjectId);
     YAV::Trace(YAV::TRACE_LEVEL_INFO, MOVE_POST, "%s", static_cast<const char*>(strParameters));
     if (oldParentId == 0)
         return UVX_DONE;
