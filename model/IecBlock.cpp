@@ -35,13 +35,8 @@ std::unique_ptr<CIecObject::TObjects> CIecBlock::GetChildren(const TKinds* pvect
 
 ObjectId CIecBlock::GetBlockTypeId()
 {
-    if (m_blockTypeId == 0) {
-        ObjectId blockTypeId = 0;
-        CheckEngineResult(iec_BlockTypeGet(GetId(), &blockTypeId, TransactionId()), kFile,
-                          {"iec_BlockTypeGet failed.", __LINE__});
-        m_blockTypeId = blockTypeId;
-    }
-    return m_blockTypeId;
+    return CachedRelation(m_blockTypeId, kFile, {"iec_BlockTypeGet failed.", __LINE__},
+                          [this](ObjectId* pId) { return iec_BlockTypeGet(GetId(), pId, TransactionId()); });
 }
 
 CIecBlockType* CIecBlock::GetBlockType()

@@ -15,7 +15,10 @@ const SRecordRead<Iec_GlobalVar> kRecordRead = {iec_GlobalVarRead, kFile,
 
 } // namespace
 
-CIecGlobalVar::CIecGlobalVar(ObjectId id, IEC_OBJECT_TYPE kind) : TIecSinkOf<TIecSourceOf<CIecVarBase>>(id, kind) {}
+CIecGlobalVar::CIecGlobalVar(ObjectId id, IEC_OBJECT_TYPE kind)
+    : TIecNamedRecordOf<TIecSinkOf<TIecSourceOf<CIecVarBase>>, Iec_GlobalVar>(id, kind, kRecordRead)
+{
+}
 
 CIecGlobalVar::~CIecGlobalVar() = default;
 
@@ -24,29 +27,14 @@ void CIecGlobalVar::Accept(IIecObjectVisitor& visitor)
     visitor.VisitGlobalVar(this);
 }
 
-const std::string& CIecGlobalVar::GetName()
-{
-    return CacheName([this] { return RecordText(GetRecord()->name); });
-}
-
 const IEC_DateAndTime* CIecGlobalVar::GetTimeStamp()
 {
     return GetTimeStamp_i();
 }
 
-IEC_DATA_TYPE CIecGlobalVar::GetDataType()
-{
-    return GetRecord()->dataType;
-}
-
 const char* CIecGlobalVar::GetValue()
 {
     throw YAV::CIllegalStateException("A global variable doesn't have a value.", kFile, __LINE__);
-}
-
-Iec_GlobalVar* CIecGlobalVar::GetRecord()
-{
-    return m_record.Get(GetId(), kRecordRead);
 }
 
 void CIecGlobalVar::SetDataType(IEC_DATA_TYPE) { ThrowNotImplemented(kFile, __LINE__); }

@@ -19,6 +19,13 @@ const char kFile[] = "IecObject";
 const DWORD kNoEngineCode = 0xFFFFFFFF;
 const std::uint32_t kUdaUnchanged = 223;
 
+const SRecordRead<GlProperties> kPropertiesRead = {gl_ObjectPropertiesGet, kFile,
+                                                   {"Cannot create GlProperties object.", 637},
+                                                   {"iec_gl_ObjectPropertiesGet failed.", 647}};
+const SRecordRead<IEC_DateAndTime> kTimeStampRead = {gl_TimeStampGet, kFile,
+                                                     {"Cannot create IEC_DateAndTime object.", 591},
+                                                     {"gl_TimeStampGet failed.", 599}};
+
 const unsigned kUdaNameMax = sizeof(GlUda::key) - 1;
 const unsigned kUdaValueMax = sizeof(GlUda::value) - 1;
 
@@ -48,14 +55,7 @@ GlUda MakeUda(const std::string& name, const std::string* pValue = nullptr)
 
 CIecObject::CIecObject(ObjectId id, IEC_OBJECT_TYPE kind) : m_id(id), m_kind(kind), m_cpuId(0) {}
 
-CIecObject::~CIecObject()
-{
-    m_logicalPaths.clear();
-    m_udas.clear();
-    m_timeStamp.reset();
-    m_properties.reset();
-    m_extensions.clear();
-}
+CIecObject::~CIecObject() = default;
 
 CIecObjExtension* CIecObject::GetExtension(DWORD key)
 {
@@ -113,26 +113,12 @@ IEC_OBJECT_TYPE CIecObject::GetObjectType(ObjectId id)
 
 GlProperties* CIecObject::GetProperties()
 {
-    if (!m_properties) {
-        std::unique_ptr<GlProperties> properties =
-            Create<GlProperties>(kFile, {"Cannot create GlProperties object.", 637});
-        CheckEngineResult(gl_ObjectPropertiesGet(m_id, properties.get(), TransactionId()), kFile,
-                          {"iec_gl_ObjectPropertiesGet failed.", 647});
-        m_properties = std::move(properties);
-    }
-    return m_properties.get();
+    return m_properties.Get(m_id, kPropertiesRead);
 }
 
 const IEC_DateAndTime* CIecObject::GetTimeStamp_i()
 {
-    if (!m_timeStamp) {
-        std::unique_ptr<IEC_DateAndTime> timeStamp =
-            Create<IEC_DateAndTime>(kFile, {"Cannot create IEC_DateAndTime object.", 591});
-        CheckEngineResult(gl_TimeStampGet(m_id, timeStamp.get(), TransactionId()), kFile,
-                          {"gl_TimeStampGet failed.", 599});
-        m_timeStamp = std::move(timeStamp);
-    }
-    return m_timeStamp.get();
+    return m_timeStamp.Get(m_id, kTimeStampRead);
 }
 
 ObjectId CIecObject::GetCpuId()

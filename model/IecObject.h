@@ -11,6 +11,7 @@
 #include "EngineRecords.h"
 #include "EngineTypes.h"
 #include "IecObjExtension.h"
+#include "ModelaEngine.h"
 #include "Object.h"
 #include "Uda.h"
 
@@ -141,13 +142,15 @@ protected:
 private:
     CUda* CacheUda(const GlUda& uda, int createLine, int insertLine);
 
+    // Destroyed in reverse order: the paths, the attributes, the time stamp and
+    // properties, then the extensions (the blob record among them), then the texts.
     std::string m_name;
     std::string m_secondText;
     std::map<DWORD, std::unique_ptr<CIecObjExtension>> m_extensions;
     ObjectId m_id;
     IEC_OBJECT_TYPE m_kind;
-    std::unique_ptr<GlProperties> m_properties;
-    std::unique_ptr<IEC_DateAndTime> m_timeStamp;
+    CEngineRecord<GlProperties> m_properties;
+    CEngineRecord<IEC_DateAndTime> m_timeStamp;
     std::map<std::string, std::unique_ptr<CUda>> m_udas;
     ObjectId m_cpuId;
     std::map<std::pair<long, bool>, std::unique_ptr<CLogicalPath>> m_logicalPaths;

@@ -95,13 +95,9 @@ Iec_ProcessingGroup* CIecProcessingGroup::GetRecord()
 
 ObjectId CIecProcessingGroup::GetTaskId()
 {
-    if (m_taskId == 0) {
-        ObjectId taskId = 0;
-        CheckEngineResult(iec_ProcessingGroupTaskGet(GetId(), &taskId, TransactionId()), kFile,
-                          {"iec_ProcessingGroupTaskGet failed.", 319});
-        m_taskId = taskId;
-    }
-    return m_taskId;
+    return CachedRelation(m_taskId, kFile, {"iec_ProcessingGroupTaskGet failed.", 319}, [this](ObjectId* pId) {
+        return iec_ProcessingGroupTaskGet(GetId(), pId, TransactionId());
+    });
 }
 
 CIecTask* CIecProcessingGroup::GetTask()

@@ -40,14 +40,7 @@ IEC_DateAndTime CachedTimeStamp(std::unique_ptr<IEC_DateAndTime>& cache, ObjectI
 
 CIecResource::CIecResource(ObjectId id, IEC_OBJECT_TYPE kind) : CIecObject(id, kind) {}
 
-CIecResource::~CIecResource()
-{
-    m_globalVarIds.reset();
-    m_vekIds.reset();
-    m_taskIds.reset();
-    m_alterationTimeStamp.reset();
-    m_structureAlterationTimeStamp.reset();
-}
+CIecResource::~CIecResource() = default;
 
 void CIecResource::Accept(IIecObjectVisitor& visitor)
 {

@@ -28,13 +28,8 @@ CIecBlockBase* CIecVar::GetBlock()
 
 ObjectId CIecVar::GetVarTypeId()
 {
-    if (m_varTypeId == 0) {
-        ObjectId varTypeId = 0;
-        CheckEngineResult(iec_VarTypeGet(GetId(), &varTypeId, TransactionId()), kFile,
-                          {"iec_VarTypeGet failed.", __LINE__});
-        m_varTypeId = varTypeId;
-    }
-    return m_varTypeId;
+    return CachedRelation(m_varTypeId, kFile, {"iec_VarTypeGet failed.", __LINE__},
+                          [this](ObjectId* pId) { return iec_VarTypeGet(GetId(), pId, TransactionId()); });
 }
 
 CIecVarType* CIecVar::GetVarType()

@@ -67,7 +67,7 @@ public:
     {
         return CacheName([this] { return RecordText(GetIdentRecord()->name); });
     }
-    const char* GetValue() override { return GetRecord()->value; }
+    const char* GetValue() override { return ValueText(GetRecord()->value); }
     const char* GetIdentText2() override { return GetIdentRecord()->identText2; }
     const char* GetIdentText1() override { return GetIdentRecord()->identText1; }
 
@@ -90,8 +90,7 @@ public:
         std::unique_ptr<Iec_VarIdent> ident = Create<Iec_VarIdent>(m_read.file, m_read.createIdent);
         CheckEngineResult(m_read.read(GetId(), record.get(), ident.get(), TransactionId()), m_read.file,
                           m_read.fail);
-        // The texts are handed out as C strings: each ends inside its field.
-        record->value[sizeof(record->value) - 1] = 0;
+        // The identification texts are handed out as C strings: each ends inside its field.
         ident->identText1[sizeof(ident->identText1) - 1] = 0;
         ident->identText2[sizeof(ident->identText2) - 1] = 0;
         m_record = std::move(record);

@@ -60,13 +60,8 @@ void CIecVarBase::ResetConnectionCache()
 
 ObjectId CIecVarBase::GetBlockId()
 {
-    if (m_blockId == 0) {
-        ObjectId blockId = 0;
-        CheckEngineResult(iec_VarBlockGet(GetId(), &blockId, TransactionId()), kFile,
-                          {"iec_VarBlockGet failed.", __LINE__});
-        m_blockId = blockId;
-    }
-    return m_blockId;
+    return CachedRelation(m_blockId, kFile, {"iec_VarBlockGet failed.", __LINE__},
+                          [this](ObjectId* pId) { return iec_VarBlockGet(GetId(), pId, TransactionId()); });
 }
 
 const std::string& CIecVarBase::GetValueString()

@@ -47,9 +47,7 @@ CIecBlockBase* CIecVarElement::GetBlock()
 
 const char* CIecVarElement::GetValue()
 {
-    Iec_VarElement* pRecord = GetRecord();
-    pRecord->value[sizeof(pRecord->value) - 1] = 0;
-    return pRecord->value;
+    return ValueText(GetRecord()->value);
 }
 
 Iec_VarElement* CIecVarElement::GetRecord()

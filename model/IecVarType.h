@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IecNamedRecord.h"
 #include "IecObject.h"
 #include "ModelaEngine.h"
 
@@ -25,26 +26,8 @@ public:
     bool IsArray();
 };
 
-// A variable type with its engine record R (a name and a data type) read on first request.
+// A variable type with its engine record R.
 template <class R>
-class TIecVarTypeOf : public CIecVarType
-{
-public:
-    TIecVarTypeOf(ObjectId id, IEC_OBJECT_TYPE kind, const SRecordRead<R>& read)
-        : CIecVarType(id, kind), m_read(read)
-    {
-    }
-
-    const std::string& GetName() override
-    {
-        return CacheName([this] { return RecordText(GetRecord()->name); });
-    }
-    IEC_DATA_TYPE GetDataType() override { return GetRecord()->dataType; }
-    R* GetRecord() { return m_record.Get(GetId(), m_read); }
-
-private:
-    const SRecordRead<R>& m_read;
-    CEngineRecord<R> m_record;
-};
+using TIecVarTypeOf = TIecNamedRecordOf<CIecVarType, R>;
 
 } // namespace Modela

@@ -28,9 +28,7 @@ void CIecVekInOutVar::Accept(IIecObjectVisitor& visitor)
 
 const char* CIecVekInOutVar::GetValue()
 {
-    Iec_VekInOutVar* pRecord = GetRecord();
-    pRecord->value[sizeof(pRecord->value) - 1] = 0;
-    return pRecord->value;
+    return ValueText(GetRecord()->value);
 }
 
 void CIecVekInOutVar::SetValue(const char*) { ThrowNotImplemented(kFile, __LINE__); }

@@ -27,9 +27,7 @@ void CIecVekInVar::Accept(IIecObjectVisitor& visitor)
 
 const char* CIecVekInVar::GetValue()
 {
-    Iec_VekInVar* pRecord = GetRecord();
-    pRecord->value[sizeof(pRecord->value) - 1] = 0;
-    return pRecord->value;
+    return ValueText(GetRecord()->value);
 }
 
 void CIecVekInVar::SetValue(const std::string& value)

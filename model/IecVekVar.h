@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IecNamedRecord.h"
 #include "IecSink.h"
 #include "IecSource.h"
 #include "IecVarBase.h"
@@ -20,27 +21,9 @@ public:
     void SetPosition(int x, int y);
 };
 
-// A chart variable with its engine record R (name, data type) read on first
-// request; it is the source and the sink end of connections.
+// A chart variable with its engine record R; it is the source and the sink
+// end of connections.
 template <class R>
-class TIecVekVarOf : public TIecSinkOf<TIecSourceOf<CIecVekVar>>
-{
-public:
-    TIecVekVarOf(ObjectId id, IEC_OBJECT_TYPE kind, const SRecordRead<R>& read)
-        : TIecSinkOf<TIecSourceOf<CIecVekVar>>(id, kind), m_read(read)
-    {
-    }
-
-    const std::string& GetName() override
-    {
-        return CacheName([this] { return RecordText(GetRecord()->name); });
-    }
-    IEC_DATA_TYPE GetDataType() override { return GetRecord()->dataType; }
-    R* GetRecord() { return m_record.Get(GetId(), m_read); }
-
-private:
-    const SRecordRead<R>& m_read;
-    CEngineRecord<R> m_record;
-};
+using TIecVekVarOf = TIecNamedRecordOf<TIecSinkOf<TIecSourceOf<CIecVekVar>>, R>;
 
 } // namespace Modela

@@ -41,16 +41,30 @@ std::unique_ptr<TObjectIds> ReadStructureElementIds(ObjectId id, const char* fil
     return ids;
 }
 
+namespace {
+
+// A list of connection ends by the list protocol; end() registers the
+// connection of a step with the object manager and answers its other end.
+template <class Step, class End>
+std::unique_ptr<TVectorOidAndTypes> ReadEnds(const char* file, SFailure create, SFailure failure, Step&& step,
+                                             End&& end)
+{
+    std::unique_ptr<TVectorOidAndTypes> ends = Create<TVectorOidAndTypes>(file, create);
+    WalkEngineList(file, failure, step, [&] { ends->push_back(end()); });
+    return ends;
+}
+
+} // namespace
+
 std::unique_ptr<TVectorOidAndTypes> ReadSources(const COidAndType& sink, const char* file, SFailure create,
                                                 SFailure failure)
 {
-    std::unique_ptr<TVectorOidAndTypes> sources = Create<TVectorOidAndTypes>(file, create);
     ObjectId sourceId = 0;
     IEC_OBJECT_TYPE kind = kListObjectTypePreset;
     std::uint32_t connectionType = 0;
     Iec_TextualRef textualRef;
-    WalkEngineList(
-        file, failure,
+    return ReadEnds(
+        file, create, failure,
         [&](MODE mode) {
             sourceId = 0;
             kind = kListObjectTypePreset;
@@ -65,21 +79,19 @@ std::unique_ptr<TVectorOidAndTypes> ReadSources(const COidAndType& sink, const c
             CIecObjManager::GetInstance()->AddConnection(source, sink, connectionType,
                                                          textualRef.connectionFlag != 0,
                                                          RecordText(textualRef.text));
-            sources->push_back(source);
+            return source;
         });
-    return sources;
 }
 
 std::unique_ptr<TVectorOidAndTypes> ReadSinks(const COidAndType& source, const char* file, SFailure create,
                                               SFailure failure)
 {
-    std::unique_ptr<TVectorOidAndTypes> sinks = Create<TVectorOidAndTypes>(file, create);
     ObjectId sinkId = 0;
     IEC_OBJECT_TYPE kind = kListObjectTypePreset;
     BOOL isConnection = TRUE;
     std::int32_t connectionFlag = 1;
-    WalkEngineList(
-        file, failure,
+    return ReadEnds(
+        file, create, failure,
         [&](MODE mode) {
             sinkId = 0;
             kind = kListObjectTypePreset;
@@ -93,9 +105,8 @@ std::unique_ptr<TVectorOidAndTypes> ReadSinks(const COidAndType& source, const c
             CIecObjManager::GetInstance()->AddConnection(source, sink,
                                                          isConnection ? IEC_CONNECTION : IEC_NO_CONNECTION,
                                                          connectionFlag != 0, std::string());
-            sinks->push_back(sink);
+            return sink;
         });
-    return sinks;
 }
 
 std::unique_ptr<std::vector<CIecConnection*>> CollectConnections(const TVectorOidAndTypes& ends, const COid& self,

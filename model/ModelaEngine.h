@@ -87,6 +87,18 @@ private:
     std::unique_ptr<R> m_record;
 };
 
+// An id that an engine relation gives, asked while cache is 0; read(&id) makes the call.
+template <class Read>
+ObjectId CachedRelation(ObjectId& cache, const char* file, SFailure failure, Read&& read)
+{
+    if (cache == 0) {
+        ObjectId id = 0;
+        CheckEngineResult(read(&id), file, failure);
+        cache = id;
+    }
+    return cache;
+}
+
 // The list protocol: step(mode) makes one call and answers its result, with
 // M_FIRST first and M_NEXT afterwards; take() takes the element of a call that
 // answered 0 or 166. 166 and 36 end the walk, any other number raises the
@@ -165,6 +177,14 @@ std::unique_ptr<std::vector<CIecConnection*>> CollectConnections(const TVectorOi
 
 // Whether a children filter selects kind: a null filter selects every kind.
 bool FilterSelects(const std::vector<IEC_OBJECT_TYPE>* pFilter, IEC_OBJECT_TYPE kind);
+
+// A record's value text as a C string: the last byte of its field ends it.
+template <std::size_t N>
+const char* ValueText(char (&field)[N])
+{
+    field[N - 1] = 0;
+    return field;
+}
 
 // Copies a value text into a record's value field: at most N - 1 characters,
 // the rest of the field zero.

@@ -1,9 +1,9 @@
 #pragma once
-// The frame that the exports share: their statuses, the command context as
-// they build it, the version checks, the registry values under "\QOR", the
-// wait cursor and (ExportGuards.h) the two exception guards. Every export first switches to
-// the module's state (AFX_MANAGE_STATE(AfxGetStaticModuleState())), then runs
-// the pieces its own prologue names, in its own order.
+// The frame that the exports share: the command context as they build it,
+// the version checks, the registry values under "\QOR", the wait cursor, and
+// (ExportGuards.h) the statuses and the two exception guards. Every export
+// first switches to the module's state (AFX_MANAGE_STATE(AfxGetStaticModuleState())),
+// then runs the pieces its own prologue names, in its own order.
 
 #include <windows.h>
 

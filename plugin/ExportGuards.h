@@ -14,12 +14,9 @@
 #include "classlib/exception.h"
 
 // Export statuses.
-enum
-{
-    UVX_DONE = 0,     // done, or nothing to do
-    UVX_FAILED = 1,   // refused or failed
-    UVX_FURTHER = 2,  // the further answer that each export defines
-};
+constexpr int UVX_DONE = 0;     // done, or nothing to do
+constexpr int UVX_FAILED = 1;   // refused or failed
+constexpr int UVX_FURTHER = 2;  // the further answer that each export defines
 
 // Trace lines (level 4, under the export's name) of an exception that reached
 // an export's barrier; the class-library exception is deleted.

@@ -60,18 +60,18 @@ int RunMenuExport(const MenuFrame& frame, HWND hParentWindow, ObjectId cpuId, un
     return RunExportBarrier(frame.name, [&] {
         CExportContext ctx(frame.name, hParentWindow, frame.nIdDefErr, frame.bLogSummary);
         if (!CheckAppVersion(hParentWindow))
-            return static_cast<int>(UVX_FAILED);
+            return UVX_FAILED;
         if (frame.bChartMenu && !frame.bCommand)
             GetExtFuncsApp().InitTrace();
         return RunWithErrorHandler(ctx, [&] {
             if (frame.bCommand) {
                 if (!CheckCpuDataVersion(cpuId, transId))
-                    return static_cast<int>(UVX_FAILED);
+                    return UVX_FAILED;
                 if (frame.bChartMenu)
                     GetExtFuncsApp().InitTrace();
             }
             body();
-            return static_cast<int>(UVX_DONE);
+            return UVX_DONE;
         });
     });
 }

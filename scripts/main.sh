@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The main job: builds the module and loads it under Wine the way the host does.
+# The main job: builds the module and runs the scripted host's demo under Wine:
+# ExtFuncs.dll loaded, initialised, called and unloaded the way the host does,
+# against the example plant project (examples/demo.qorhost, docs/scripted-host.md).
+# Arguments go to the host (--trace, --calls, --keep-going).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 wine_session_start
-i686-w64-mingw32-objdump -f "$build/bin/ExtFuncs.dll" | grep -E 'file format|architecture'
 cd "$build/bin"
-wine dllexports.exe ExtFuncs.dll
+wine qorhost.exe "$@" "$(winepath -w "$root/examples/demo.qorhost")"

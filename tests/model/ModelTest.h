@@ -82,6 +82,18 @@ private:
     std::vector<SLine> m_lines;
 };
 
+// A factory that counts the objects it makes.
+class CCountingFactory : public Modela::CIecObjFactory
+{
+public:
+    TObjectPtr CreateIecObject(const Modela::COid& roid, IEC_OBJECT_TYPE kind) override
+    {
+        ++made;
+        return CIecObjFactory::CreateIecObject(roid, kind);
+    }
+    int made = 0;
+};
+
 class ModelTest : public ::testing::Test
 {
 protected:

@@ -1,0 +1,329 @@
+#include "Exports.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace qorhost {
+
+namespace {
+
+struct TableEntry
+{
+    const char* name;
+    const char* signature;
+};
+
+// The exports the host calls. A new export is one entry: its name and its
+// parameters in the order of the export, with the types of Exports.h.
+const TableEntry EXPORT_TABLE[] = {
+    {"UVX_Initialize", "int ()"},
+    {"UVX_Uninitialize", "int ()"},
+    {"SpecButtonFunc", "void ()"},
+    {"UVX_ChartContainerInit", "int (HWND hParentWindow, id cpuId, tid transId)"},
+    {"UVX_EditMenuItemGetV6_1", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, u32* available, "
+                                "char[50] text, u32* id, u32* flag)"},
+    {"UVX_EditMenuItemContextCheck", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, id objectId, "
+                                     "u32* active, tid transId)"},
+    {"UVX_OnEditMenuItem", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, id objectId, "
+                           "u32* update, tid transId)"},
+    {"UVX_ExtrasMenuItemGetV6_1", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, u32* available, "
+                                  "char[50] text, u32* id)"},
+    {"UVX_OnExtrasMenuItem", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, u32* update, "
+                             "tid transId)"},
+    {"UVX_ChartMenuItemGet", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, u32* available, "
+                             "char[50] text, u32* id, u32* flag)"},
+    {"UVX_ChartMenuItemContextCheck", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, "
+                                      "id objectId, u32 n, u32* active, tid transId)"},
+    {"UVX_OnChartMenuItem", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, id objectId, u32 n, "
+                            "u32* update, tid transId)"},
+};
+
+// Argument words the host pushes for every call (see Invoke).
+const size_t MAX_WORDS = 20;
+
+std::string Trim(const std::string& text)
+{
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+Param ParseParam(const std::string& exportName, const std::string& text)
+{
+    size_t blank = text.find_last_of(" \t");
+    if (blank == std::string::npos)
+        throw ScriptError(exportName + ": parameter \"" + text + "\" has no name");
+    std::string type = Trim(text.substr(0, blank));
+    Param param{ParamType::Int, Trim(text.substr(blank + 1))};
+    static const std::map<std::string, ParamType> plain = {
+        {"HWND", ParamType::Hwnd}, {"id", ParamType::Id},         {"tid", ParamType::Tid},
+        {"u16", ParamType::U16},   {"u32", ParamType::U32},       {"int", ParamType::Int},
+        {"u16*", ParamType::PtrU16}, {"u32*", ParamType::PtrU32}, {"int*", ParamType::PtrInt}};
+    auto it = plain.find(type);
+    if (it != plain.end()) {
+        param.type = it->second;
+        return param;
+    }
+    size_t open = type.find('[');
+    if (open != std::string::npos && type.back() == ']') {
+        std::string base = type.substr(0, open);
+        param.count = static_cast<unsigned>(std::strtoul(type.c_str() + open + 1, nullptr, 10));
+        if (param.count > 0 && (base == "char" || base == "u16")) {
+            param.type = base == "char" ? ParamType::Chars : ParamType::Words;
+            return param;
+        }
+    }
+    throw ScriptError(exportName + ": no host type \"" + type + "\"");
+}
+
+ExportInfo ParseEntry(const TableEntry& entry)
+{
+    ExportInfo info;
+    info.name = entry.name;
+    std::string text = entry.signature;
+    size_t open = text.find('(');
+    size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        throw ScriptError(info.name + ": a signature is \"int (type name, ...)\"");
+    std::string result = Trim(text.substr(0, open));
+    if (result != "int" && result != "void")
+        throw ScriptError(info.name + ": an export answers int or void");
+    info.returnsVoid = result == "void";
+    std::stringstream params(text.substr(open + 1, close - open - 1));
+    std::string item;
+    size_t words = 0;
+    while (std::getline(params, item, ',')) {
+        if (Trim(item).empty())
+            continue;
+        info.params.push_back(ParseParam(info.name, Trim(item)));
+        words += info.params.back().type == ParamType::Id ? 2 : 1;
+    }
+    if (words > MAX_WORDS)
+        throw ScriptError(info.name + ": more argument words than the host passes");
+    return info;
+}
+
+bool ParseNumber(const std::string& text, unsigned long long& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    bool negative = text[0] == '-';
+    unsigned long long n = std::strtoull(text.c_str() + (negative ? 1 : 0), &end, 0);
+    if (*end != '\0')
+        return false;
+    value = negative ? static_cast<unsigned long long>(-static_cast<long long>(n)) : n;
+    return true;
+}
+
+unsigned long long Number(const Param& param, const std::string& text)
+{
+    unsigned long long value = 0;
+    if (!ParseNumber(text, value))
+        throw ScriptError("parameter " + param.name + ": \"" + text + "\" is no number");
+    return value;
+}
+
+std::string TextOf(const Param& param, const std::vector<unsigned char>& storage)
+{
+    switch (param.type) {
+    case ParamType::PtrU16: {
+        unsigned short v;
+        std::memcpy(&v, storage.data(), sizeof v);
+        return std::to_string(v);
+    }
+    case ParamType::PtrU32: {
+        UINT32 v;
+        std::memcpy(&v, storage.data(), sizeof v);
+        return std::to_string(v);
+    }
+    case ParamType::PtrInt: {
+        INT32 v;
+        std::memcpy(&v, storage.data(), sizeof v);
+        return std::to_string(v);
+    }
+    case ParamType::Chars: {
+        const char* p = reinterpret_cast<const char*>(storage.data());
+        return std::string(p, strnlen(p, storage.size()));
+    }
+    case ParamType::Words: {
+        std::string text;
+        for (size_t i = 0; i + 1 < storage.size(); i += 2) {
+            unsigned short v;
+            std::memcpy(&v, storage.data() + i, sizeof v);
+            text += (i ? "," : "") + std::to_string(v);
+        }
+        return text;
+    }
+    default:
+        return std::string();
+    }
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '"' ? std::string("\\\"") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out + "\"";
+}
+
+// A path as the call line shows it: in quotes when it is empty or holds blanks.
+std::string ShownPath(const std::string& path)
+{
+    return path.empty() || path.find_first_of(" \t\"") != std::string::npos ? Quoted(path) : path;
+}
+
+} // namespace
+
+const std::vector<ExportInfo>& Exports()
+{
+    static const std::vector<ExportInfo> exports = [] {
+        std::vector<ExportInfo> all;
+        for (const TableEntry& entry : EXPORT_TABLE)
+            all.push_back(ParseEntry(entry));
+        return all;
+    }();
+    return exports;
+}
+
+const ExportInfo* FindExport(const std::string& name)
+{
+    for (const ExportInfo& info : Exports())
+        if (info.name == name)
+            return &info;
+    return nullptr;
+}
+
+ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, const ArgumentContext& context)
+    : m_info(info)
+{
+    std::map<std::string, const Word*> given;
+    for (const Word& word : args) {
+        bool known = false;
+        for (const Param& p : info.params)
+            known = known || p.name == word.key;
+        if (!word.HasOp() || word.op != "=" || !known) {
+            std::string names;
+            for (const Param& p : info.params)
+                names += " " + p.name;
+            throw ScriptError(info.name + ": \"" + word.text + "\" is no argument; the parameters are" +
+                              (names.empty() ? " none" : names));
+        }
+        given[word.key] = &word;
+    }
+
+    for (const Param& param : info.params) {
+        auto it = given.find(param.name);
+        const Word* word = it == given.end() ? nullptr : it->second;
+        const std::string value = word ? word->value : std::string();
+        Slot slot{&param, value, {}, false, word != nullptr};
+        bool isNull = word && !word->quoted && value == "null";
+        switch (param.type) {
+        case ParamType::Hwnd: {
+            HWND h = context.hMainWindow;
+            if (word && value != "main")
+                h = isNull ? nullptr : reinterpret_cast<HWND>(static_cast<UINT_PTR>(Number(param, value)));
+            m_words.push_back(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(h)));
+            break;
+        }
+        case ParamType::Id: {
+            unsigned long long id = 0;
+            bool isNumber = word && !word->quoted && ParseNumber(value, id);
+            if (word && !isNumber)
+                id = context.resolveId(value);
+            if (!isNumber)
+                slot.shown = ShownPath(value);
+            m_words.push_back(static_cast<DWORD>(id));
+            m_words.push_back(static_cast<DWORD>(id >> 32));
+            break;
+        }
+        case ParamType::Tid:
+        case ParamType::U16:
+        case ParamType::U32:
+        case ParamType::Int: {
+            unsigned long long n = word ? Number(param, value) : param.type == ParamType::Tid ? 0xFFFF : 0;
+            m_words.push_back(static_cast<DWORD>(param.type == ParamType::U16 || param.type == ParamType::Tid
+                                                     ? n & 0xFFFF
+                                                     : n));
+            break;
+        }
+        case ParamType::PtrU16:
+        case ParamType::PtrU32:
+        case ParamType::PtrInt:
+        case ParamType::Chars:
+        case ParamType::Words: {
+            if (isNull) {
+                slot.isNull = true;
+                m_words.push_back(0);
+                break;
+            }
+            if (param.type == ParamType::Chars) {
+                slot.storage.assign(param.count, 0);
+                std::memcpy(slot.storage.data(), value.data(), std::min<size_t>(value.size(), param.count));
+                slot.shown = Quoted(value);
+            } else if (param.type == ParamType::Words) {
+                slot.storage.assign(param.count * 2, 0);
+                std::stringstream items(value);
+                std::string item;
+                for (unsigned i = 0; i < param.count && std::getline(items, item, ','); ++i) {
+                    unsigned short v = static_cast<unsigned short>(Number(param, Trim(item)));
+                    std::memcpy(slot.storage.data() + 2 * i, &v, sizeof v);
+                }
+            } else {
+                slot.storage.assign(4, 0);
+                UINT32 v = static_cast<UINT32>(word ? Number(param, value) : 0);
+                std::memcpy(slot.storage.data(), &v, param.type == ParamType::PtrU16 ? 2 : 4);
+            }
+            m_words.push_back(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(slot.storage.data())));
+            break;
+        }
+        }
+        m_slots.push_back(std::move(slot));
+    }
+}
+
+int ExportCall::Invoke(FARPROC entry)
+{
+    // Every export is cdecl: the caller removes the arguments, so pushing more
+    // words than an export reads is harmless. The host passes MAX_WORDS words,
+    // the export's own first and zeros after them.
+    typedef int(__cdecl * AnyExport)(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                                     DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD);
+    static_assert(MAX_WORDS == 20, "AnyExport takes MAX_WORDS words");
+    std::vector<DWORD> w = m_words;
+    w.resize(MAX_WORDS, 0);
+    AnyExport call = reinterpret_cast<AnyExport>(reinterpret_cast<void*>(entry));
+    int status = call(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],
+                      w[15], w[16], w[17], w[18], w[19]);
+    for (const Slot& slot : m_slots)
+        if (!slot.storage.empty())
+            m_outputs[slot.param->name] = TextOf(*slot.param, slot.storage);
+    return m_info.returnsVoid ? 0 : status;
+}
+
+std::string ExportCall::ArgumentText() const
+{
+    std::string text;
+    for (const Slot& slot : m_slots)
+        if (slot.given)
+            text += (text.empty() ? "" : ", ") + slot.param->name + "=" + (slot.isNull ? "null" : slot.shown);
+    return text;
+}
+
+std::string ExportCall::OutputText() const
+{
+    std::string text;
+    for (const Slot& slot : m_slots) {
+        auto it = m_outputs.find(slot.param->name);
+        if (it == m_outputs.end())
+            continue;
+        text += (text.empty() ? "" : " ") + slot.param->name + "=" +
+                (slot.param->type == ParamType::Chars ? Quoted(it->second) : it->second);
+    }
+    return text;
+}
+
+} // namespace qorhost

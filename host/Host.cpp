@@ -1,0 +1,649 @@
+#include "Host.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "k4chrtfn_control.h"
+#include "k4livfns_control.h"
+#include "k4setlib.h"
+#include "q9sim.h"
+
+namespace qorhost {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string Quoted(const std::string& text)
+{
+    return Json(text).dump();
+}
+
+// The words from index on, joined by blanks.
+std::string Rest(const std::vector<Word>& words, size_t from)
+{
+    std::string text;
+    for (size_t i = from; i < words.size(); ++i)
+        text += (i > from ? " " : "") + words[i].text;
+    return text;
+}
+
+void RequireCount(const std::vector<Word>& words, size_t least, size_t most, const char* usage)
+{
+    if (words.size() < least || words.size() > most)
+        throw ScriptError(std::string("usage: ") + usage);
+}
+
+bool OnOff(const Word& word, const char* usage)
+{
+    if (word.text == "on" || word.text == "enabled" || word.text == "ok")
+        return true;
+    if (word.text == "off" || word.text == "disabled" || word.text == "refuse" || word.text == "failed")
+        return false;
+    throw ScriptError(std::string("usage: ") + usage);
+}
+
+bool AsNumber(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    if (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0)
+        value = static_cast<double>(std::strtoull(text.c_str(), &end, 16));
+    else
+        value = std::strtod(text.c_str(), &end);
+    return *end == '\0';
+}
+
+// Compares an actual value with an expected one: numbers by value, texts as they are.
+bool Holds(const std::string& actual, const std::string& op, const std::string& expected)
+{
+    if (op == "~")
+        return actual.find(expected) != std::string::npos;
+    double a = 0, e = 0;
+    bool equal = AsNumber(actual, a) && AsNumber(expected, e) ? a == e : actual == expected;
+    return op == "!=" ? !equal : equal;
+}
+
+std::string JsonText(const Json& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// The registry of the run: HKEY_LOCAL_MACHINE maps to a scratch key of this
+// process, removed at the end, so every run starts from the same settings.
+class PrivateRegistry
+{
+public:
+    PrivateRegistry() : m_path("Software\\QorHostScratch\\" + std::to_string(GetCurrentProcessId()))
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, m_path.c_str());
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_hKey,
+                            nullptr) == ERROR_SUCCESS)
+            RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_hKey);
+    }
+    ~PrivateRegistry()
+    {
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        if (m_hKey)
+            RegCloseKey(m_hKey);
+        RegDeleteTreeA(HKEY_CURRENT_USER, m_path.c_str());
+        RegDeleteKeyA(HKEY_CURRENT_USER, m_path.c_str());
+    }
+    PrivateRegistry(const PrivateRegistry&) = delete;
+    PrivateRegistry& operator=(const PrivateRegistry&) = delete;
+
+private:
+    std::string m_path;
+    HKEY m_hKey = nullptr;
+};
+
+} // namespace
+
+Host::Host(const std::string& scriptPath, const HostOptions& options)
+    : m_scriptPath(scriptPath), m_options(options)
+{
+    size_t slash = scriptPath.find_last_of("\\/");
+    m_scriptFolder = slash == std::string::npos ? std::string() : scriptPath.substr(0, slash + 1);
+    m_hWindow = CreateWindowExA(0, "STATIC", "QOR host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
+                                nullptr, nullptr);
+}
+
+Host::~Host()
+{
+    if (m_hWindow)
+        DestroyWindow(m_hWindow);
+}
+
+int Host::Run()
+{
+    PrivateRegistry registry;
+    std::vector<Step> steps;
+    try {
+        steps = ParseScript(ReadTextFile(m_scriptPath));
+    } catch (const ScriptError& e) {
+        std::cout << m_scriptPath << ": error: " << e.what() << std::endl;
+        return 2;
+    }
+    int result = 0;
+    for (const Step& step : steps) {
+        m_line = step.line;
+        try {
+            Do(step);
+        } catch (const ExpectationFailed& e) {
+            std::cout << m_scriptPath << ":" << step.line << ": expectation failed: " << e.what() << std::endl;
+            ++m_failures;
+            result = 1;
+            if (!m_options.keepGoing)
+                break;
+        } catch (const ScriptError& e) {
+            std::cout << m_scriptPath << ":" << step.line << ": error: " << e.what() << std::endl;
+            result = 2;
+            break;
+        }
+    }
+    if (m_hModule)
+        Unload("(end of script)");
+    if (result == 1)
+        std::cout << "FAILED: " << m_failures << " expectation(s) did not hold" << std::endl;
+    else if (result == 0)
+        std::cout << "OK: " << steps.size() << " steps" << std::endl;
+    return result;
+}
+
+void Host::Do(const Step& step)
+{
+    typedef void (Host::*StepHandler)(const std::vector<Word>&);
+    static const std::map<std::string, StepHandler> handlers = {
+        {"echo", &Host::Echo},         {"project", &Host::Project},   {"load", &Host::Load},
+        {"unload", &Host::UnloadStep}, {"call", &Host::Call},         {"expect", &Host::Expect},
+        {"answer", &Host::Answer},     {"registry", &Host::Registry}, {"testmode", &Host::TestMode},
+        {"online", &Host::Online},     {"chartlib", &Host::ChartLib}, {"fault", &Host::Fault},
+        {"dump", &Host::Dump},         {"show", &Host::Show},
+    };
+    auto it = handlers.find(step.words[0].text);
+    if (it == handlers.end())
+        throw ScriptError("\"" + step.words[0].text + "\" is no step; see docs/scripted-host.md");
+    (this->*it->second)(step.words);
+}
+
+void Host::Echo(const std::vector<Word>& words)
+{
+    std::cout << Rest(words, 1) << std::endl;
+}
+
+// ---- Engine, module and calls ----
+
+void Host::Project(const std::vector<Word>& words)
+{
+    RequireCount(words, 2, 2, "project FILE");
+    std::string path = ScriptRelative(words[1].text);
+    if (q9sim_LoadFile(path.c_str()) != 0)
+        throw ScriptError(std::string("the engine refuses the project: ") + q9sim_LastError());
+    m_projectLoaded = true;
+    Json doc = Json::parse(q9sim_Dump());
+    std::cout << "project " << words[1].text << ": \"" << doc["project"].value("name", "") << "\"" << std::endl;
+}
+
+void Host::Load(const std::vector<Word>& words)
+{
+    RequireCount(words, 1, 2, "load [DLL]");
+    if (m_hModule)
+        throw ScriptError("the module is loaded already");
+    m_moduleName = words.size() > 1 ? words[1].text : "ExtFuncs.dll";
+    BeginStep("load", false);
+    m_hModule = LoadLibraryA(m_moduleName.c_str());
+    DWORD error = GetLastError();
+    EndStep(0, "load " + m_moduleName, {}, m_hModule ? "loaded" : "");
+    if (!m_hModule)
+        throw ScriptError("cannot load " + m_moduleName + " (error " + std::to_string(error) + ")");
+}
+
+void Host::UnloadStep(const std::vector<Word>& words)
+{
+    RequireCount(words, 1, 1, "unload");
+    RequireModule();
+    Unload("");
+}
+
+void Host::Unload(const char* why)
+{
+    BeginStep("unload", false);
+    FreeLibrary(m_hModule);
+    m_hModule = nullptr;
+    EndStep(0, std::string("unload ") + m_moduleName + (*why ? " " : "") + why, {}, "");
+}
+
+void Host::Call(const std::vector<Word>& words)
+{
+    if (words.size() < 2)
+        throw ScriptError("usage: call EXPORT [name=value ...]");
+    RequireModule();
+    const ExportInfo* info = FindExport(words[1].text);
+    if (!info)
+        throw ScriptError("the host knows no export \"" + words[1].text + "\" (host/Exports.cpp)");
+    FARPROC entry = GetProcAddress(m_hModule, info->name.c_str());
+    if (!entry)
+        throw ScriptError(m_moduleName + " does not export " + info->name);
+    ArgumentContext context;
+    context.hMainWindow = m_hWindow;
+    context.resolveId = [this](const std::string& path) { return ResolveId(path); };
+    ExportCall call(*info, std::vector<Word>(words.begin() + 2, words.end()), context);
+
+    BeginStep(info->name, true);
+    int status = call.Invoke(entry);
+    EndStep(status, info->name + "(" + call.ArgumentText() + ")", call.Outputs(), call.OutputText());
+}
+
+void Host::BeginStep(const std::string& name, bool isCall)
+{
+    m_recorder.Begin();
+    m_answerer.TakeSeen();
+    m_last = StepResult();
+    m_last.name = name;
+    m_last.isCall = isCall;
+}
+
+void Host::EndStep(int status, const std::string& callText, const std::map<std::string, std::string>& outputs,
+                   const std::string& outputText)
+{
+    m_hasStep = true;
+    m_last.status = status;
+    m_last.outputs = outputs;
+    m_last.dialogs = m_answerer.TakeSeen();
+    m_last.traces = m_recorder.Traces();
+    m_last.calls = m_recorder.Calls();
+
+    std::cout << callText;
+    if (m_last.isCall)
+        std::cout << " -> " << status;
+    if (!outputText.empty())
+        std::cout << (m_last.isCall ? "  " : ": ") << outputText;
+    std::cout << std::endl;
+    for (const SeenDialog& d : m_last.dialogs) {
+        std::cout << "    dialog " << Quoted(d.caption);
+        for (const std::string& text : d.texts)
+            std::cout << " " << Quoted(text);
+        std::cout << " -> " << (d.answer.empty() ? "(no answer)" : d.answer) << std::endl;
+    }
+    if (m_options.showCalls)
+        for (const LibraryCall& c : m_last.calls)
+            std::cout << "    " << c.library << " " << c.text << std::endl;
+    if (m_options.showTrace)
+        for (const TraceText& t : m_last.traces)
+            std::cout << "    trace " << t.level << " " << t.where << ": " << t.text << std::endl;
+
+    for (const SeenDialog& d : m_last.dialogs)
+        if (!d.problem.empty())
+            throw ExpectationFailed("dialog " + Quoted(d.caption) + ": " + d.problem);
+    if (m_answerer.Queued()) {
+        size_t left = m_answerer.Queued();
+        m_answerer.ClearQueue();
+        throw ExpectationFailed(std::to_string(left) + " queued answer(s) found no dialog");
+    }
+}
+
+// ---- Expectations ----
+
+void Host::Expect(const std::vector<Word>& words)
+{
+    if (words.size() < 2)
+        throw ScriptError("usage: expect CHECK ...");
+    std::vector<Word> rest(words.begin() + 1, words.end());
+    const std::string& subject = rest[0].text;
+    bool negated = !rest[0].HasOp() && subject == "no";
+    if (negated) {
+        rest.erase(rest.begin());
+        if (rest.empty())
+            throw ScriptError("usage: expect no object PATH | expect no trace TEXT");
+    }
+    const Word& first = rest[0];
+    if (!first.HasOp() && first.text == "object")
+        ExpectObject(rest, !negated);
+    else if (!first.HasOp() && first.text == "trace")
+        ExpectTrace(rest, !negated);
+    else if (negated)
+        throw ScriptError("\"expect no\" takes object or trace");
+    else if (!first.HasOp() && first.text == "children")
+        ExpectChildren(rest);
+    else if (!first.HasOp() && first.text == "calls")
+        ExpectCalls(rest);
+    else
+        ExpectOfStep(rest);
+}
+
+void Host::ExpectOfStep(const std::vector<Word>& words)
+{
+    if (!m_hasStep)
+        throw ScriptError("no call, load or unload ran before this expectation");
+    for (const Word& w : words) {
+        if (!w.HasOp())
+            throw ScriptError("\"" + w.text + "\": a check of the last step is name=value, name!=value or name~text");
+        std::string actual;
+        bool known = true;
+        const SeenDialog* dialog = m_last.dialogs.empty() ? nullptr : &m_last.dialogs.back();
+        if (w.key == "status" && m_last.isCall) {
+            actual = std::to_string(m_last.status);
+        } else if (w.key == "dialogs") {
+            actual = std::to_string(m_last.dialogs.size());
+        } else if (w.key.compare(0, 7, "dialog.") == 0) {
+            if (!dialog)
+                throw ExpectationFailed(m_last.name + " showed no dialog (" + w.text + ")");
+            std::string field = w.key.substr(7);
+            if (field == "caption") {
+                actual = dialog->caption;
+            } else if (field == "text") {
+                for (const std::string& t : dialog->texts)
+                    actual += (actual.empty() ? "" : " | ") + t;
+            } else if (field == "answer") {
+                actual = dialog->answer;
+            } else {
+                known = false;
+            }
+        } else {
+            auto it = m_last.outputs.find(w.key);
+            known = it != m_last.outputs.end();
+            if (known)
+                actual = it->second;
+        }
+        if (!known)
+            throw ScriptError(m_last.name + " has no value \"" + w.key + "\" to check");
+        if (!Holds(actual, w.op, w.value))
+            throw ExpectationFailed(m_last.name + ": " + w.key + " is " + Quoted(actual) + ", expected " + w.op + " " +
+                                    Quoted(w.value));
+    }
+}
+
+void Host::ExpectObject(const std::vector<Word>& words, bool exists)
+{
+    if (words.size() < 2 || (!exists && words.size() > 2))
+        throw ScriptError("usage: expect [no] object PATH [member=value ...]");
+    RequireEngine();
+    const std::string& path = words[1].text;
+    unsigned long long id = q9sim_Id(path.c_str());
+    if (!exists) {
+        if (id)
+            throw ExpectationFailed("object " + Quoted(path) + " exists");
+        return;
+    }
+    if (!id)
+        throw ExpectationFailed("no object " + Quoted(path));
+    Json node = Json::parse(q9sim_DumpObject(id));
+    for (size_t i = 2; i < words.size(); ++i) {
+        const Word& w = words[i];
+        if (!w.HasOp())
+            throw ScriptError("\"" + w.text + "\": a check of an object is member=value");
+        std::string actual = node.contains(w.key) ? JsonText(node[w.key]) : std::string();
+        if (!Holds(actual, w.op, w.value))
+            throw ExpectationFailed("object " + Quoted(path) + ": " + w.key + " is " + Quoted(actual) +
+                                    ", expected " + w.op + " " + Quoted(w.value));
+    }
+}
+
+void Host::ExpectChildren(const std::vector<Word>& words)
+{
+    if (words.size() < 2)
+        throw ScriptError("usage: expect children PATH [NAME ...]");
+    RequireEngine();
+    unsigned long long id = q9sim_Id(words[1].text.c_str());
+    if (!id)
+        throw ExpectationFailed("no object " + Quoted(words[1].text));
+    Json node = Json::parse(q9sim_DumpObject(id));
+    std::vector<std::string> actual, expected;
+    for (const Json& child : node.value("children", Json::array()))
+        actual.push_back(child["name"].get<std::string>());
+    for (size_t i = 2; i < words.size(); ++i)
+        expected.push_back(words[i].text);
+    if (actual != expected)
+        throw ExpectationFailed("children of " + Quoted(words[1].text) + " are " + Json(actual).dump() +
+                                ", expected " + Json(expected).dump());
+}
+
+void Host::ExpectCalls(const std::vector<Word>& words)
+{
+    if (!m_hasStep)
+        throw ScriptError("no call, load or unload ran before this expectation");
+    for (size_t i = 1; i < words.size(); ++i) {
+        const Word& w = words[i];
+        if (!w.HasOp() || !IsKnownFunction(w.key))
+            throw ScriptError("\"" + w.text + "\": expect calls FUNCTION=COUNT, of a stand-in or engine function");
+        int n = 0;
+        for (const LibraryCall& c : m_last.calls)
+            n += c.function == w.key;
+        if (!Holds(std::to_string(n), w.op, w.value))
+            throw ExpectationFailed(m_last.name + " called " + w.key + " " + std::to_string(n) +
+                                    " time(s), expected " + w.op + " " + w.value);
+    }
+}
+
+void Host::ExpectTrace(const std::vector<Word>& words, bool present)
+{
+    if (!m_hasStep)
+        throw ScriptError("no call, load or unload ran before this expectation");
+    RequireCount(words, 2, 2, "expect [no] trace TEXT");
+    const std::string& text = words[1].text;
+    for (const TraceText& t : m_last.traces)
+        if (t.text.find(text) != std::string::npos || t.where.find(text) != std::string::npos) {
+            if (!present)
+                throw ExpectationFailed(m_last.name + " traced " + Quoted(t.text));
+            return;
+        }
+    if (present)
+        throw ExpectationFailed(m_last.name + " traced no line with " + Quoted(text));
+}
+
+// ---- Dialogs, settings and stand-ins ----
+
+void Host::Answer(const std::vector<Word>& words)
+{
+    if (words.size() < 2)
+        throw ScriptError("usage: answer BUTTON [BUTTON ...]");
+    for (size_t i = 1; i < words.size(); ++i)
+        if (!m_answerer.Queue(words[i].text))
+            throw ScriptError("\"" + words[i].text + "\" is no button (OK, Cancel, Yes, No, Abort, Retry, Ignore, "
+                              "Close, Help, close-box or a control id)");
+}
+
+void Host::Registry(const std::vector<Word>& words)
+{
+    const char* usage = "registry NAME NUMBER | registry NAME \"TEXT\" | registry delete NAME";
+    RequireCount(words, 3, 3, usage);
+    std::string key = std::string(K4TL_GetRegKeyRoot()) + "\\QOR";
+    if (words[1].text == "delete") {
+        HKEY hKey = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
+            RegDeleteValueA(hKey, words[2].text.c_str());
+            RegCloseKey(hKey);
+        }
+        return;
+    }
+    if (words[2].quoted) {
+        if (K4TL_K4PutKeyData("\\QOR", words[1].text.c_str(), 0, words[2].text.c_str()) != 0)
+            throw ScriptError("cannot write " + words[1].text);
+        return;
+    }
+    double number = 0;
+    if (!AsNumber(words[2].text, number))
+        throw ScriptError(std::string("usage: ") + usage);
+    DWORD value = static_cast<DWORD>(number);
+    HKEY hKey = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey, nullptr) !=
+            ERROR_SUCCESS ||
+        RegSetValueExA(hKey, words[1].text.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                       sizeof value) != ERROR_SUCCESS)
+        throw ScriptError("cannot write " + words[1].text);
+    RegCloseKey(hKey);
+}
+
+void Host::TestMode(const std::vector<Word>& words)
+{
+    const char* usage = "testmode CPU on|off";
+    RequireCount(words, 3, 3, usage);
+    k4livfns_SetTestMode(ResolveId(words[1].text), OnOff(words[2], usage));
+}
+
+void Host::Online(const std::vector<Word>& words)
+{
+    const char* usage = "online rename|upload enabled|disabled | online response FUNCTION ok|failed";
+    RequireCount(words, 3, 4, usage);
+    if (words[1].text == "response" && words.size() == 4) {
+        if (k4livfns_SetResponse(words[2].text.c_str(), OnOff(words[3], usage) ? RESPONSE_OK : RESPONSE_FAILED))
+            throw ScriptError("\"" + words[2].text + "\" is no command of the online-function library");
+        return;
+    }
+    const char* function = words[1].text == "rename"   ? "OnlIsRenameBlockEnabled"
+                           : words[1].text == "upload" ? "OnlIsUploadValuesEnabled"
+                                                       : nullptr;
+    if (!function || words.size() != 3)
+        throw ScriptError(std::string("usage: ") + usage);
+    k4livfns_SetEnabled(function, OnOff(words[2], usage) ? 1 : 0);
+}
+
+void Host::ChartLib(const std::vector<Word>& words)
+{
+    const char* usage =
+        "chartlib version ok|refuse|refuse-and-ask | chartlib dataversion CPU ok|refuse | "
+        "chartlib resource ok|refuse | chartlib tasks CPU NAME ... | chartlib blocktypes CPU FILE | "
+        "chartlib response taskImport|blockTypeImport ok|failed";
+    if (words.size() < 3)
+        throw ScriptError(std::string("usage: ") + usage);
+    K4ChrtFnControl* control = K4CF_Control();
+    std::lock_guard<std::mutex> lock(control->lock);
+    K4ChrtFnAnswers& a = control->answers;
+    const std::string& what = words[1].text;
+    if (what == "version" && words.size() == 3) {
+        a.checkVersionShow = words[2].text == "refuse-and-ask";
+        a.checkVersion = !a.checkVersionShow && OnOff(words[2], usage);
+    } else if (what == "dataversion" && words.size() == 4) {
+        unsigned long long cpuId = ResolveId(words[2].text);
+        if (OnOff(words[3], usage))
+            a.dataVersionRefused.erase(cpuId);
+        else
+            a.dataVersionRefused.insert(cpuId);
+    } else if (what == "resource" && words.size() == 3) {
+        a.checkResource = OnOff(words[2], usage);
+    } else if (what == "tasks" && words.size() >= 3) {
+        std::vector<std::string>& names = a.stationTasks[ResolveId(words[2].text)];
+        names.clear();
+        for (size_t i = 3; i < words.size(); ++i)
+            names.push_back(words[i].text);
+    } else if (what == "blocktypes" && words.size() == 4) {
+        Json specs = Json::parse(ReadTextFile(ScriptRelative(words[3].text)), nullptr, false);
+        if (!specs.is_array())
+            throw ScriptError(words[3].text + ": block types are a JSON array of object specs");
+        std::vector<std::string>& station = a.stationBlockTypes[ResolveId(words[2].text)];
+        station.clear();
+        for (const Json& spec : specs)
+            station.push_back(spec.dump());
+    } else if (what == "response" && words.size() == 4 &&
+               (words[2].text == "taskImport" || words[2].text == "blockTypeImport")) {
+        (words[2].text == "taskImport" ? a.taskImport : a.blockTypeImport) =
+            OnOff(words[3], usage) ? RESPONSE_OK : RESPONSE_FAILED;
+    } else {
+        throw ScriptError(std::string("usage: ") + usage);
+    }
+}
+
+void Host::Fault(const std::vector<Word>& words)
+{
+    const char* usage = "fault FUNCTION RESULT [nth=N] [object=PATH] [run]";
+    if (words.size() < 3)
+        throw ScriptError(std::string("usage: ") + usage);
+    RequireEngine();
+    char* end = nullptr;
+    unsigned long long result = std::strtoull(words[2].text.c_str(), &end, 0);
+    if (words[2].text.empty() || *end != '\0')
+        throw ScriptError(std::string("usage: ") + usage);
+    unsigned nth = 0;
+    unsigned long long objectId = 0;
+    int run = 0;
+    for (size_t i = 3; i < words.size(); ++i) {
+        const Word& w = words[i];
+        double n = 0;
+        if (w.key == "nth" && w.op == "=" && AsNumber(w.value, n))
+            nth = static_cast<unsigned>(n);
+        else if (w.key == "object" && w.op == "=")
+            objectId = ResolveId(w.value);
+        else if (!w.HasOp() && w.text == "run")
+            run = 1;
+        else
+            throw ScriptError(std::string("usage: ") + usage);
+    }
+    if (q9sim_FaultAdd(words[1].text.c_str(), result, nth, objectId, run) != 0)
+        throw ScriptError(q9sim_LastError());
+}
+
+void Host::Dump(const std::vector<Word>& words)
+{
+    RequireEngine();
+    size_t next = 1;
+    std::string text;
+    if (words.size() > 2 && words[1].text == "object") {
+        const char* dumped = q9sim_DumpObject(ResolveId(words[2].text));
+        text = dumped ? dumped : "";
+        next = 3;
+    } else {
+        text = q9sim_Dump();
+    }
+    if (words.size() > next + 1)
+        throw ScriptError("usage: dump [object PATH] [FILE]");
+    if (words.size() == next) {
+        std::cout << text << std::endl;
+        return;
+    }
+    std::string path = ScriptRelative(words[next].text);
+    std::ofstream file(path, std::ios::binary);
+    file << text << '\n';
+    if (!file)
+        throw ScriptError("cannot write " + path);
+    std::cout << "dump -> " << words[next].text << std::endl;
+}
+
+void Host::Show(const std::vector<Word>& words)
+{
+    const char* usage = "show trace|calls on|off";
+    RequireCount(words, 3, 3, usage);
+    bool on = OnOff(words[2], usage);
+    if (words[1].text == "trace")
+        m_options.showTrace = on;
+    else if (words[1].text == "calls")
+        m_options.showCalls = on;
+    else
+        throw ScriptError(std::string("usage: ") + usage);
+}
+
+// ---- Helpers ----
+
+unsigned long long Host::ResolveId(const std::string& path) const
+{
+    RequireEngine();
+    unsigned long long id = q9sim_Id(path.c_str());
+    if (!id)
+        throw ScriptError("no object " + Quoted(path) + " in the project");
+    return id;
+}
+
+std::string Host::ScriptRelative(const std::string& path) const
+{
+    bool absolute = (path.size() > 1 && path[1] == ':') || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
+    return absolute ? path : m_scriptFolder + path;
+}
+
+void Host::RequireModule() const
+{
+    if (!m_hModule)
+        throw ScriptError("no module is loaded (load)");
+}
+
+void Host::RequireEngine() const
+{
+    if (!m_projectLoaded)
+        throw ScriptError("no project is loaded (project FILE)");
+}
+
+} // namespace qorhost

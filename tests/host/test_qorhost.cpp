@@ -1,0 +1,201 @@
+// qorhost.exe run on small scripts: what it prints and its exit status.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+const char PROJECT[] = R"({
+  "format": "q9datmod-project", "version": 1,
+  "project": {"name": "P", "path": "C:\\P", "file": "P.prj", "children": [
+    {"kind": "resource", "name": "CPU1", "children": [
+      {"kind": "chart", "name": "Chart 1", "children": [{"kind": "chart", "name": "Sub"}]}]}]}
+})";
+
+struct HostRun
+{
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string output;
+};
+
+class QorHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char temp[MAX_PATH] = "";
+        GetTempPathA(MAX_PATH, temp);
+        m_folder = std::string(temp) + "qorhost-test-" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(m_folder.c_str(), nullptr);
+        Write("project.json", PROJECT);
+    }
+
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream file(m_folder + name, std::ios::binary);
+        file << text;
+    }
+
+    // Runs qorhost.exe (beside this test) on a script with the given lines.
+    HostRun Host(const std::string& script, const std::string& options = "")
+    {
+        Write("test.qorhost", script);
+        char exe[MAX_PATH] = "";
+        GetModuleFileNameA(nullptr, exe, MAX_PATH);
+        std::string folder(exe);
+        folder.erase(folder.find_last_of('\\') + 1);
+        std::string command = "\"" + folder + "qorhost.exe\" " + options + " \"" + m_folder + "test.qorhost\"";
+
+        SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+        HANDLE hRead = nullptr, hWrite = nullptr;
+        EXPECT_TRUE(CreatePipe(&hRead, &hWrite, &sa, 0));
+        SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = hWrite;
+        si.hStdError = hWrite;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        PROCESS_INFORMATION pi = {};
+        HostRun run;
+        BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si,
+                                      &pi);
+        CloseHandle(hWrite);
+        EXPECT_TRUE(started) << command;
+        if (started) {
+            char buffer[4096];
+            DWORD n = 0;
+            while (ReadFile(hRead, buffer, sizeof buffer, &n, nullptr) && n > 0)
+                run.output.append(buffer, n);
+            WaitForSingleObject(pi.hProcess, INFINITE);
+            GetExitCodeProcess(pi.hProcess, &run.exitCode);
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+        }
+        CloseHandle(hRead);
+        return run;
+    }
+
+    std::string m_folder;
+};
+
+#define EXPECT_OUTPUT(run, text) EXPECT_NE(std::string::npos, (run).output.find(text)) << (run).output
+
+TEST_F(QorHostTest, PrintsEachCallAndPasses)
+{
+    HostRun run = Host("project project.json\nload\ncall UVX_Initialize\nexpect status=0\n"
+                   "call UVX_ChartMenuItemGet cpuId=CPU1 index=0\nexpect available=1 flag=1 id=6415\n"
+                   "call UVX_ChartMenuItemGet cpuId=\"CPU1\" index=1\nexpect available=0 text=\"\"\n"
+                   "call UVX_Uninitialize\nunload\nexpect calls GXForceTerminate=1\n");
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_OUTPUT(run, "UVX_Initialize() -> 0\r\n");
+    EXPECT_OUTPUT(run, "UVX_ChartMenuItemGet(cpuId=CPU1, index=0) -> 0  available=1 text=\"Upload values\" id=6415 "
+                       "flag=1\r\n");
+    EXPECT_OUTPUT(run, "OK: 11 steps");
+}
+
+TEST_F(QorHostTest, FailedExpectationStopsTheRunWithItsLine)
+{
+    HostRun run = Host("project project.json\nload\ncall UVX_Initialize\nexpect status=1\ncall UVX_Uninitialize\n");
+    EXPECT_EQ(1u, run.exitCode);
+    EXPECT_OUTPUT(run, "test.qorhost:4: expectation failed: UVX_Initialize: status is \"0\", expected = \"1\"");
+    EXPECT_EQ(std::string::npos, run.output.find("UVX_Uninitialize")) << "stopped";
+    EXPECT_OUTPUT(run, "unload ExtFuncs.dll (end of script)");
+}
+
+TEST_F(QorHostTest, KeepGoingCountsTheFailures)
+{
+    HostRun run = Host("project project.json\nload\ncall UVX_Initialize\nexpect status=1\nexpect status!=0\n"
+                   "expect object CPU1/Nothing\nexpect no object \"CPU1/Chart 1\"\nexpect children CPU1 Chart\n",
+                   "--keep-going");
+    EXPECT_EQ(1u, run.exitCode);
+    EXPECT_OUTPUT(run, ":6: expectation failed: no object \"CPU1/Nothing\"");
+    EXPECT_OUTPUT(run, ":7: expectation failed: object \"CPU1/Chart 1\" exists");
+    EXPECT_OUTPUT(run, ":8: expectation failed: children of \"CPU1\" are [\"Chart 1\"], expected [\"Chart\"]");
+    EXPECT_OUTPUT(run, "FAILED: 5 expectation(s) did not hold");
+}
+
+TEST_F(QorHostTest, ScriptFaultsEndWithTwo)
+{
+    struct Case
+    {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"project project.json\nload\ncall UVX_Nothing\n", ":3: error: the host knows no export \"UVX_Nothing\""},
+        {"project project.json\nload\ncall UVX_ChartContainerInit cpuId=CPU9\n",
+         ":3: error: no object \"CPU9\" in the project"},
+        {"project project.json\nload\ncall UVX_ChartContainerInit cpu=CPU1\n",
+         ":3: error: UVX_ChartContainerInit: \"cpu=CPU1\" is no argument; the parameters are hParentWindow cpuId "
+         "transId"},
+        {"load\ncall UVX_Initialize\nexpect size=x\n", ":3: error: UVX_Initialize has no value \"size\""},
+        {"frobnicate\n", ":1: error: \"frobnicate\" is no step"},
+        {"project missing.json\n", ":1: error: the engine refuses the project"},
+        {"call UVX_Initialize\n", ":1: error: no module is loaded (load)"},
+        {"answer Maybe\n", ":1: error: \"Maybe\" is no button"},
+    };
+    for (const Case& c : cases) {
+        HostRun run = Host(c.script);
+        EXPECT_EQ(2u, run.exitCode) << c.script;
+        EXPECT_OUTPUT(run, c.message);
+    }
+}
+
+TEST_F(QorHostTest, DialogsAreAnsweredFromTheScriptOnly)
+{
+    const std::string start = "project project.json\nload\ncall UVX_Initialize\n";
+    const std::string refused = "call UVX_OnExtrasMenuItem cpuId=CPU1 update=null\n";
+
+    HostRun answered = Host(start + "answer OK\n" + refused + "expect status=1 dialogs=1 dialog.answer=OK "
+                                                          "dialog.text~\"<update> == NULL\"\n");
+    EXPECT_EQ(0u, answered.exitCode);
+    EXPECT_OUTPUT(answered, "    dialog \"QOR Charts (jres:510)\" \"An internal error occurred");
+
+    HostRun unanswered = Host(start + refused);
+    EXPECT_EQ(1u, unanswered.exitCode);
+    EXPECT_OUTPUT(unanswered, ":4: expectation failed: dialog \"QOR Charts (jres:510)\": no answer was queued");
+
+    HostRun noSuchButton = Host(start + "answer Yes\n" + refused);
+    EXPECT_EQ(1u, noSuchButton.exitCode);
+    EXPECT_OUTPUT(noSuchButton, "it has no button Yes that a user could press");
+
+    HostRun leftOver = Host(start + "answer OK OK\n" + refused);
+    EXPECT_EQ(1u, leftOver.exitCode);
+    EXPECT_OUTPUT(leftOver, ":5: expectation failed: 1 queued answer(s) found no dialog");
+}
+
+TEST_F(QorHostTest, DumpsTheEngineState)
+{
+    HostRun run = Host("project project.json\ndump state.json\ndump object \"CPU1/Chart 1\"\n");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_OUTPUT(run, "\"name\": \"Sub\"");
+    std::ifstream file(m_folder + "state.json");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("\"format\": \"q9datmod-project\"")) << text;
+}
+
+TEST_F(QorHostTest, StandInsAndRegistryAreSetUpFromTheScript)
+{
+    HostRun run = Host("project project.json\nload\ncall UVX_Initialize\n"
+                       "chartlib tasks CPU1 Fast Slow\n"
+                       "registry ScriptCopyPaste 1\n"
+                       "call UVX_ChartContainerInit cpuId=CPU1 transId=3\n"
+                       "expect status=0\nexpect calls K4QOR_ASBlockTypeImport=0 gl_UnitCreate=5\n"
+                       "expect children CPU1 Fast Slow \"Chart 1\"\n"
+                       "registry delete ScriptCopyPaste\nchartlib response blockTypeImport failed\n"
+                       "call UVX_ChartContainerInit cpuId=CPU1 transId=3\nexpect status=1\n"
+                       "expect calls K4QOR_ASBlockTypeImport=1 gl_UnitCreate=0\n"
+                       "testmode CPU1 on\ncall UVX_OnEditMenuItem cpuId=CPU1 objectId=\"CPU1/Chart 1\"\n"
+                       "expect update=1\nexpect calls OnlRenameBlock=1\n",
+                       "--calls --trace");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_OUTPUT(run, "    k4chrtfn K4QOR_ASTaskImport(");
+    EXPECT_OUTPUT(run, "    engine gl_UnitCreate(");
+    EXPECT_OUTPUT(run, "    trace 2 UVX_ChartContainerInit [ExtFuncs (");
+    EXPECT_OUTPUT(run, "    k4livfns OnlRenameBlock(CPU1, CPU1/Chart 1, 65535)");
+}
+
+} // namespace
