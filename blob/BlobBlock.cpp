@@ -12,16 +12,6 @@ CBlobBlock::CBlobBlock(ObjectId objectId, unsigned short transId) : CBlobBlock()
 
 CBlobBlock::~CBlobBlock() = default;
 
-void CBlobBlock::Read(ObjectId objectId, unsigned short transId)
-{
-    ReadRecord(*this, objectId, transId, kVersion, "CBlobBlock::Read");
-}
-
-void CBlobBlock::Write(ObjectId objectId, unsigned short transId)
-{
-    WriteRecord(*this, objectId, transId, kVersion, "CBlobBlock::Write");
-}
-
 void CBlobBlock::Clear_i()
 {
     ClearGuarded("CBlobBlock::Clear_i", kUnexpectedException, [this] {

@@ -3,24 +3,22 @@
 
 #include "BlobObject.h"
 
-class CBlobBlock : public CBlobObject
+class CBlobBlock : public CBlobRecord<CBlobBlock>
 {
 public:
+    static constexpr char kClassName[] = "CBlobBlock";
     enum { kVersion = 1 };
 
     CBlobBlock();
     CBlobBlock(ObjectId objectId, unsigned short transId);
     ~CBlobBlock() override;
 
-    void Read(ObjectId objectId, unsigned short transId) override;
-    void Write(ObjectId objectId, unsigned short transId) override;
 
     QOR_BLOB_FIELD(XMLid, LONG, LONG, m_XMLid)
     QOR_BLOB_FIELD(FullName, const CString&, const CString&, m_strFullName)
     QOR_BLOB_FIELD(OwnerId, ObjectId, ObjectId, m_ownerId)
 
     void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
     void Dump_i(const char* pszFunction);
     template <class V>
     void Keys(V& v)

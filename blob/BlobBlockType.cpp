@@ -38,16 +38,6 @@ CBlobBlockType& CBlobBlockType::operator=(const CBlobBlockType& other)
 
 CBlobBlockType::~CBlobBlockType() = default;
 
-void CBlobBlockType::Read(ObjectId objectId, unsigned short transId)
-{
-    ReadRecord(*this, objectId, transId, kVersion, "CBlobBlockType::Read");
-}
-
-void CBlobBlockType::Write(ObjectId objectId, unsigned short transId)
-{
-    WriteRecord(*this, objectId, transId, kVersion, "CBlobBlockType::Write");
-}
-
 void CBlobBlockType::Clear_i()
 {
     ClearGuarded("CBlobBlockType::Clear_i", kUnexpectedError, [this] {

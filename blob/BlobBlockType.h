@@ -5,9 +5,10 @@
 
 #include "BlobObject.h"
 
-class CBlobBlockType : public CBlobObject
+class CBlobBlockType : public CBlobRecord<CBlobBlockType>
 {
 public:
+    static constexpr char kClassName[] = "CBlobBlockType";
     enum { kVersion = 11, kDefaultInputCount = 2 };
 
     // Block categories ("blockCat").
@@ -26,8 +27,6 @@ public:
     CBlobBlockType& operator=(const CBlobBlockType& other);
     ~CBlobBlockType() override;
 
-    void Read(ObjectId objectId, unsigned short transId) override;
-    void Write(ObjectId objectId, unsigned short transId) override;
 
     QOR_BLOB_FIELD(BlockCat, int, int, m_enmBlockCat)
     QOR_BLOB_FIELD(Library, const CString&, const CString&, m_strLibrary)
@@ -47,7 +46,6 @@ public:
     bool GetPropertiesBit4();
 
     void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
     void Dump_i(const char* pszFunction);
     template <class V>
     void Keys(V& v)

@@ -12,16 +12,6 @@ CBlobGlobalVar::CBlobGlobalVar(ObjectId objectId, unsigned short transId) : CBlo
 
 CBlobGlobalVar::~CBlobGlobalVar() = default;
 
-void CBlobGlobalVar::Read(ObjectId objectId, unsigned short transId)
-{
-    ReadRecord(*this, objectId, transId, kVersion, "CBlobGlobalVar::Read");
-}
-
-void CBlobGlobalVar::Write(ObjectId objectId, unsigned short transId)
-{
-    WriteRecord(*this, objectId, transId, kVersion, "CBlobGlobalVar::Write");
-}
-
 void CBlobGlobalVar::Clear_i()
 {
     ClearGuarded("CBlobGlobalVar::Clear_i", kUnexpectedException, [this] {

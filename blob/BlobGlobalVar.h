@@ -4,22 +4,20 @@
 
 #include "BlobObject.h"
 
-class CBlobGlobalVar : public CBlobObject
+class CBlobGlobalVar : public CBlobRecord<CBlobGlobalVar>
 {
 public:
+    static constexpr char kClassName[] = "CBlobGlobalVar";
     enum { kVersion = 1 };
 
     CBlobGlobalVar();
     CBlobGlobalVar(ObjectId objectId, unsigned short transId);
     ~CBlobGlobalVar() override;
 
-    void Read(ObjectId objectId, unsigned short transId) override;
-    void Write(ObjectId objectId, unsigned short transId) override;
 
     QOR_BLOB_FIELD(FullPath, const CString&, const CString&, m_strFullPath)
 
     void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
     void Dump_i(const char* pszFunction);
     template <class V>
     void Keys(V& v)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 #include "BlobMap.h"
 #include "EngineTypes.h"
@@ -164,6 +165,41 @@ class CBlobVarBase : public CBlobObject
 {
 public:
     virtual void Load() = 0;
+};
+
+// The Read, Write and Clear of a record class (derived from this template):
+// its version Record::kVersion, its keys and the function names made of
+// Record::kClassName ("CBlobTask::Read").
+template <class Record, class Base = CBlobObject>
+class CBlobRecord : public Base
+{
+public:
+    void Read(ObjectId objectId, unsigned short transId) override
+    {
+        this->ReadRecord(Self(), objectId, transId, Record::kVersion, ReadName());
+    }
+    void Write(ObjectId objectId, unsigned short transId) override
+    {
+        this->WriteRecord(Self(), objectId, transId, Record::kVersion, WriteName());
+    }
+    // Clear_i that keeps the loaded flag as it was.
+    void Clear() { CBlobObject::ClearKeepingLoaded(Self()); }
+
+protected:
+    // "<class name>::Read" and "<class name>::Write".
+    static const char* ReadName()
+    {
+        static const std::string name = std::string(Record::kClassName) + "::Read";
+        return name.c_str();
+    }
+    static const char* WriteName()
+    {
+        static const std::string name = std::string(Record::kClassName) + "::Write";
+        return name.c_str();
+    }
+
+private:
+    Record& Self() { return static_cast<Record&>(*this); }
 };
 
 // Runs a record's reset inside a catch of everything, traced under the record's

@@ -12,16 +12,6 @@ CBlobProcessingGroup::CBlobProcessingGroup(ObjectId objectId, unsigned short tra
 
 CBlobProcessingGroup::~CBlobProcessingGroup() = default;
 
-void CBlobProcessingGroup::Read(ObjectId objectId, unsigned short transId)
-{
-    ReadRecord(*this, objectId, transId, kVersion, "CBlobProcessingGroup::Read");
-}
-
-void CBlobProcessingGroup::Write(ObjectId objectId, unsigned short transId)
-{
-    WriteRecord(*this, objectId, transId, kVersion, "CBlobProcessingGroup::Write");
-}
-
 void CBlobProcessingGroup::Load()
 {
     SetLoaded(true);

@@ -4,18 +4,18 @@
 
 #include "BlobObject.h"
 
-class CBlobProcessingGroup : public CBlobObject
+class CBlobProcessingGroup : public CBlobRecord<CBlobProcessingGroup>
 {
 public:
+    static constexpr char kClassName[] = "CBlobProcessingGroup";
     enum { kVersion = 5, kDefaultXMLid = 65535 };
 
     CBlobProcessingGroup();
     CBlobProcessingGroup(ObjectId objectId, unsigned short transId);
     ~CBlobProcessingGroup() override;
 
-    void Read(ObjectId objectId, unsigned short transId) override;
-    // Stores objectId as "OwnerId", whatever SetOwnerId was given.
-    void Write(ObjectId objectId, unsigned short transId) override;
+    // Write stores the id written to as "OwnerId", whatever SetOwnerId was given.
+
     // Marks the record loaded without reading.
     virtual void Load();
 
@@ -24,7 +24,6 @@ public:
     QOR_BLOB_FIELD(TaskId, ObjectId, ObjectId, m_TaskId)
 
     void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
     void Dump_i(const char* pszFunction);
     template <class V>
     void Keys(V& v)

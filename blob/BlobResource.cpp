@@ -48,7 +48,7 @@ void CBlobResource::Read(ObjectId objectId, unsigned short transId)
         EvenColumns();
     }
     if (outcome != kReadStopped && IsDumpEnabled())
-        Dump_i("CBlobResource::Read");
+        Dump_i(ReadName());
 }
 
 void CBlobResource::ReadElementList(CBlobMap& map)
@@ -72,11 +72,6 @@ void CBlobResource::EvenColumns()
     m_vectInterfaceGuids.resize(n, GUID_NULL);
     m_vectAreLibs.resize(n, 0);
     m_vectTypeIDMappedTPs.resize(n);
-}
-
-void CBlobResource::Write(ObjectId objectId, unsigned short transId)
-{
-    WriteRecord(*this, objectId, transId, kVersion, "CBlobResource::Write");
 }
 
 void CBlobResource::DeleteListElements()

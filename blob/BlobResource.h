@@ -9,17 +9,18 @@
 #include "BlobObject.h"
 #include "TPAttribs.h"
 
-class CBlobResource : public CBlobObject
+class CBlobResource : public CBlobRecord<CBlobResource>
 {
 public:
+    static constexpr char kClassName[] = "CBlobResource";
     enum { kVersion = 2, kVersionElementList = 1 };
 
     CBlobResource();
     CBlobResource(ObjectId objectId, unsigned short transId);
     ~CBlobResource() override;
 
+    // Reads version 2, and version 1 with its element list.
     void Read(ObjectId objectId, unsigned short transId) override;
-    void Write(ObjectId objectId, unsigned short transId) override;
 
     QOR_BLOB_FIELD(Version, const CString&, const CString&, m_strVersion)
     QOR_BLOB_FIELD(BuildVersion, const CString&, const CString&, m_strBuildVersion)
@@ -40,7 +41,6 @@ public:
     CTPAttribs GetRow(int nRow) const;
 
     void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
     void Dump_i(const char* pszFunction);
     // The keys of version 2, in key order.
     template <class V>

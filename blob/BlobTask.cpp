@@ -12,16 +12,6 @@ CBlobTask::CBlobTask(ObjectId objectId, unsigned short transId) : CBlobTask()
 
 CBlobTask::~CBlobTask() = default;
 
-void CBlobTask::Read(ObjectId objectId, unsigned short transId)
-{
-    ReadRecord(*this, objectId, transId, kVersion, "CBlobTask::Read");
-}
-
-void CBlobTask::Write(ObjectId objectId, unsigned short transId)
-{
-    WriteRecord(*this, objectId, transId, kVersion, "CBlobTask::Write");
-}
-
 void CBlobTask::Clear_i()
 {
     ClearGuarded("CBlobTask::Clear_i", kUnexpectedException, [this] {

@@ -3,23 +3,21 @@
 
 #include "BlobObject.h"
 
-class CBlobTask : public CBlobObject
+class CBlobTask : public CBlobRecord<CBlobTask>
 {
 public:
+    static constexpr char kClassName[] = "CBlobTask";
     enum { kVersion = 4 };
 
     CBlobTask();
     CBlobTask(ObjectId objectId, unsigned short transId);
     ~CBlobTask() override;
 
-    void Read(ObjectId objectId, unsigned short transId) override;
-    void Write(ObjectId objectId, unsigned short transId) override;
 
     QOR_BLOB_FIELD(Name, const CString&, const CString&, m_strName)
     QOR_BLOB_FIELD(TaskId, UINT, UINT, m_taskID)
 
     void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
     void Dump_i(const char* pszFunction);
     template <class V>
     void Keys(V& v)

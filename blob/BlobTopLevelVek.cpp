@@ -32,16 +32,6 @@ CBlobTopLevelVek::CBlobTopLevelVek(ObjectId objectId, unsigned short transId) : 
 
 CBlobTopLevelVek::~CBlobTopLevelVek() = default;
 
-void CBlobTopLevelVek::Read(ObjectId objectId, unsigned short transId)
-{
-    ReadRecord(*this, objectId, transId, kVersion, "CBlobTopLevelVek::Read");
-}
-
-void CBlobTopLevelVek::Write(ObjectId objectId, unsigned short transId)
-{
-    WriteRecord(*this, objectId, transId, kVersion, "CBlobTopLevelVek::Write");
-}
-
 void CBlobTopLevelVek::AddChangedPin(ObjectId pinId)
 {
     EnsureLoaded();

@@ -7,9 +7,10 @@
 
 #include "BlobObject.h"
 
-class CBlobTopLevelVek : public CBlobObject
+class CBlobTopLevelVek : public CBlobRecord<CBlobTopLevelVek>
 {
 public:
+    static constexpr char kClassName[] = "CBlobTopLevelVek";
     enum { kVersion = 3 };
     typedef std::vector<ObjectId> TPinIds;
 
@@ -17,8 +18,6 @@ public:
     CBlobTopLevelVek(ObjectId objectId, unsigned short transId);
     ~CBlobTopLevelVek() override;
 
-    void Read(ObjectId objectId, unsigned short transId) override;
-    void Write(ObjectId objectId, unsigned short transId) override;
 
     // Pins without duplicates, in the order of adding; the code-generation
     // pins are neither stored nor read.
@@ -47,7 +46,6 @@ public:
     const CMapStringToString& GetLibHelpPaths();
 
     void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
     void Dump_i(const char* pszFunction);
     template <class V>
     void Keys(V& v)

@@ -16,26 +16,10 @@ CBlobVar::CBlobVar(ObjectId objectId, unsigned short transId) : CBlobVar()
 
 CBlobVar::~CBlobVar() = default;
 
-void CBlobVar::Read(ObjectId objectId, unsigned short transId)
-{
-    ReadRecord(*this, objectId, transId, kVersion, "CBlobVar::Read");
-}
-
-void CBlobVar::Write(ObjectId, unsigned short)
-{
-    if (IsDumpEnabled())
-        Dump_i("CBlobVar::Write");
-}
-
 void CBlobVar::Load()
 {
     EnsureLoaded();
     SetLoaded(true);
-}
-
-void CBlobVar::Clear_i()
-{
-    ClearGuarded("CBlobVar::Clear_i", kUnexpectedException, [this] { ResetFlags(); });
 }
 
 void CBlobVar::Dump_i(const char* pszFunction)
@@ -59,16 +43,6 @@ CBlobVekVar::CBlobVekVar(ObjectId objectId, unsigned short transId) : CBlobVekVa
 }
 
 CBlobVekVar::~CBlobVekVar() = default;
-
-void CBlobVekVar::Read(ObjectId objectId, unsigned short transId)
-{
-    ReadRecord(*this, objectId, transId, kVersion, "CBlobVekVar::Read");
-}
-
-void CBlobVekVar::Write(ObjectId objectId, unsigned short transId)
-{
-    WriteRecord(*this, objectId, transId, kVersion, "CBlobVekVar::Write");
-}
 
 void CBlobVekVar::Load()
 {
@@ -125,19 +99,8 @@ void CBlobVarElement::Read(ObjectId objectId, unsigned short transId)
     ReadRecord(*this, objectId, transId, kVersion, "CBlobVar:Element:Read");
 }
 
-void CBlobVarElement::Write(ObjectId, unsigned short)
-{
-    if (IsDumpEnabled())
-        Dump_i("CBlobVarElement::Write");
-}
-
 void CBlobVarElement::Load()
 {
-}
-
-void CBlobVarElement::Clear_i()
-{
-    ClearGuarded("CBlobVarElement::Clear_i", kUnexpectedException, [this] { ResetFlags(); });
 }
 
 void CBlobVarElement::Dump_i(const char* pszFunction)

@@ -6,41 +6,60 @@
 
 #include "BlobObject.h"
 
-class CBlobVar : public CBlobVarBase
+// A variable record without keys: read for its version only, never stored.
+template <class Record>
+class CBlobKeylessVar : public CBlobRecord<Record, CBlobVarBase>
 {
 public:
+    // Stores nothing.
+    void Write(ObjectId, unsigned short) override
+    {
+        if (CBlobObject::IsDumpEnabled())
+            static_cast<Record&>(*this).Dump_i(this->WriteName());
+    }
+    void Clear_i()
+    {
+        ClearGuarded(ClearName(), kUnexpectedException, [this] { this->ResetFlags(); });
+    }
+    template <class V>
+    void Keys(V&)
+    {
+    }
+
+private:
+    static const char* ClearName()
+    {
+        static const std::string name = std::string(Record::kClassName) + "::Clear_i";
+        return name.c_str();
+    }
+};
+
+class CBlobVar : public CBlobKeylessVar<CBlobVar>
+{
+public:
+    static constexpr char kClassName[] = "CBlobVar";
     enum { kVersion = 5 };
 
     CBlobVar();
     CBlobVar(ObjectId objectId, unsigned short transId);
     ~CBlobVar() override;
 
-    void Read(ObjectId objectId, unsigned short transId) override;
-    // Stores nothing.
-    void Write(ObjectId objectId, unsigned short transId) override;
     // Reads through the owning model object when not loaded.
     void Load() override;
-
-    void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
+    // A location trace line, without text.
     void Dump_i(const char* pszFunction);
-    template <class V>
-    void Keys(V&)
-    {
-    }
 };
 
-class CBlobVekVar : public CBlobVarBase
+class CBlobVekVar : public CBlobRecord<CBlobVekVar, CBlobVarBase>
 {
 public:
+    static constexpr char kClassName[] = "CBlobVekVar";
     enum { kVersion = 4 };
 
     CBlobVekVar();
     CBlobVekVar(ObjectId objectId, unsigned short transId);
     ~CBlobVekVar() override;
 
-    void Read(ObjectId objectId, unsigned short transId) override;
-    void Write(ObjectId objectId, unsigned short transId) override;
     // Marks the record loaded without reading.
     void Load() override;
 
@@ -49,7 +68,6 @@ public:
     const CMapStringToString& GetLibPinComments();
 
     void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
     void Dump_i(const char* pszFunction);
     template <class V>
     void Keys(V& v)
@@ -61,26 +79,19 @@ private:
     CMapStringToString m_mapLibPinComment;
 };
 
-class CBlobVarElement : public CBlobVarBase
+class CBlobVarElement : public CBlobKeylessVar<CBlobVarElement>
 {
 public:
+    static constexpr char kClassName[] = "CBlobVarElement";
     enum { kVersion = 4 };
 
     CBlobVarElement();
     CBlobVarElement(ObjectId objectId, unsigned short transId);
     ~CBlobVarElement() override;
 
+    // Traced as "CBlobVar:Element:Read".
     void Read(ObjectId objectId, unsigned short transId) override;
-    // Stores nothing.
-    void Write(ObjectId objectId, unsigned short transId) override;
     // Does nothing.
     void Load() override;
-
-    void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
     void Dump_i(const char* pszFunction);
-    template <class V>
-    void Keys(V&)
-    {
-    }
 };

@@ -25,16 +25,6 @@ CBlobVarType& CBlobVarType::operator=(const CBlobVarType& other)
 
 CBlobVarType::~CBlobVarType() = default;
 
-void CBlobVarType::Read(ObjectId objectId, unsigned short transId)
-{
-    ReadRecord(*this, objectId, transId, kVersion, "CBlobVarType::Read");
-}
-
-void CBlobVarType::Write(ObjectId objectId, unsigned short transId)
-{
-    WriteRecord(*this, objectId, transId, kVersion, "CBlobVarType::Write");
-}
-
 bool CBlobVarType::GetPropertiesBit0()
 {
     EnsureLoaded();

@@ -4,9 +4,10 @@
 
 #include "BlobObject.h"
 
-class CBlobVarType : public CBlobObject
+class CBlobVarType : public CBlobRecord<CBlobVarType>
 {
 public:
+    static constexpr char kClassName[] = "CBlobVarType";
     enum { kVersion = 9 };
 
     // String types ("stringType").
@@ -21,8 +22,6 @@ public:
     CBlobVarType& operator=(const CBlobVarType& other);
     ~CBlobVarType() override;
 
-    void Read(ObjectId objectId, unsigned short transId) override;
-    void Write(ObjectId objectId, unsigned short transId) override;
 
     QOR_BLOB_FIELD(StringType, int, int, m_enmStringType)
     QOR_BLOB_FIELD(TypeName, const CString&, const CString&, m_strTypeName)
@@ -35,7 +34,6 @@ public:
     bool GetPropertiesBit5();
 
     void Clear_i();
-    void Clear() { ClearKeepingLoaded(*this); }
     void Dump_i(const char* pszFunction);
     template <class V>
     void Keys(V& v)

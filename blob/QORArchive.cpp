@@ -46,37 +46,27 @@ void CQORArchive::ReadPadded(void* p, UINT n)
         std::memset(static_cast<BYTE*>(p) + got, 0, n - got);
 }
 
-// Scalars.
+// Scalars: raw bytes; missing bytes read as 0.
 
-CQORArchive& CQORArchive::operator<<(int n)
-{
-    Write(&n, sizeof n);
-    return *this;
-}
+#define QOR_SCALAR_FORM(T)                                                                         \
+    CQORArchive& CQORArchive::operator<<(T n)                                                      \
+    {                                                                                              \
+        Write(&n, sizeof n);                                                                       \
+        return *this;                                                                              \
+    }                                                                                              \
+    bool CQORArchive::Extract(T& n)                                                                \
+    {                                                                                              \
+        ReadPadded(&n, sizeof n);                                                                  \
+        return true;                                                                               \
+    }
 
-CQORArchive& CQORArchive::operator<<(LONG n)
-{
-    Write(&n, sizeof n);
-    return *this;
-}
+QOR_SCALAR_FORM(int)
+QOR_SCALAR_FORM(LONG)
+QOR_SCALAR_FORM(UINT)
+QOR_SCALAR_FORM(DWORD)
+QOR_SCALAR_FORM(ULONGLONG)
 
-CQORArchive& CQORArchive::operator<<(UINT n)
-{
-    Write(&n, sizeof n);
-    return *this;
-}
-
-CQORArchive& CQORArchive::operator<<(DWORD n)
-{
-    Write(&n, sizeof n);
-    return *this;
-}
-
-CQORArchive& CQORArchive::operator<<(ULONGLONG n)
-{
-    Write(&n, sizeof n);
-    return *this;
-}
+#undef QOR_SCALAR_FORM
 
 CQORArchive& CQORArchive::operator<<(bool b)
 {
@@ -95,36 +85,6 @@ CQORArchive& CQORArchive::operator<<(const IEC_DateAndTime& dateAndTime)
 {
     Write(dateAndTime.engine1, sizeof dateAndTime.engine1);
     return *this;
-}
-
-bool CQORArchive::Extract(int& n)
-{
-    ReadPadded(&n, sizeof n);
-    return true;
-}
-
-bool CQORArchive::Extract(LONG& n)
-{
-    ReadPadded(&n, sizeof n);
-    return true;
-}
-
-bool CQORArchive::Extract(UINT& n)
-{
-    ReadPadded(&n, sizeof n);
-    return true;
-}
-
-bool CQORArchive::Extract(DWORD& n)
-{
-    ReadPadded(&n, sizeof n);
-    return true;
-}
-
-bool CQORArchive::Extract(ULONGLONG& n)
-{
-    ReadPadded(&n, sizeof n);
-    return true;
 }
 
 bool CQORArchive::Extract(bool& b)

@@ -20,6 +20,17 @@ const TableEntry EXPORT_TABLE[] = {
     {"UVX_Initialize", "int ()"},
     {"UVX_Uninitialize", "int ()"},
     {"SpecButtonFunc", "void ()"},
+    {"UVX_ObjectCreate", "int (HWND hParentWindow, id cpuId, id parentId, id objectId, tid transId)"},
+    {"UVX_ObjectDelete", "int (HWND hParentWindow, id cpuId, id objectId, tid transId)"},
+    {"UVX_BlockDialog", "int (HWND hParentWindow, id cpuId, id objectId, u16 sizeSelect, u16[12] pOffline, "
+                        "u16[12] pOnline, tid transId)"},
+    {"UVX_ChartHelp", "int (HWND hParentWindow, id cpuId, id chartId)"},
+    {"UVX_IsConnectable", "int (HWND hParentWindow, id cpuId, id idA, u32 a, id idB, u32 b, u16* pResult, "
+                          "tid transId)"},
+    {"UVX_IsAssignable", "int (HWND hParentWindow, id cpuId, id idA, u32 a, id idB, u32 b, u16* pResult, "
+                         "tid transId)"},
+    {"UVX_PostConnect", "int (HWND hParentWindow)"},
+    {"UVX_PostAssign", "int (HWND hParentWindow, id cpuId, id varId, id vekVarId, tid transId)"},
     {"UVX_ChartContainerInit", "int (HWND hParentWindow, id cpuId, tid transId)"},
     {"UVX_EditMenuItemGetV6_1", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, u32* available, "
                                 "char[50] text, u32* id, u32* flag)"},

@@ -11,6 +11,25 @@ int __cdecl UVX_Initialize();
 int __cdecl UVX_Uninitialize();
 void __cdecl SpecButtonFunc();
 
+int __cdecl UVX_ObjectCreate(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 parentId,
+                             unsigned __int64 objectId, unsigned short transId);
+int __cdecl UVX_ObjectDelete(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 objectId,
+                             unsigned short transId);
+int __cdecl UVX_BlockDialog(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 objectId,
+                            unsigned short sizeSelect, unsigned short* pOffline, unsigned short* pOnline,
+                            unsigned short transId);
+int __cdecl UVX_ChartHelp(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 chartId);
+
+// The values a and b are not read.
+int __cdecl UVX_IsConnectable(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 idA, UINT32 a,
+                              unsigned __int64 idB, UINT32 b, unsigned short* pResult, unsigned short transId);
+int __cdecl UVX_IsAssignable(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 idA, UINT32 a,
+                             unsigned __int64 idB, UINT32 b, unsigned short* pResult, unsigned short transId);
+// The host passes further arguments, which are not read.
+int __cdecl UVX_PostConnect(HWND hParentWindow);
+int __cdecl UVX_PostAssign(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 varId,
+                           unsigned __int64 vekVarId, unsigned short transId);
+
 int __cdecl UVX_ChartContainerInit(HWND hParentWindow, unsigned __int64 cpuId, unsigned short transId);
 
 int __cdecl UVX_EditMenuItemGetV6_1(HWND hParentWindow, unsigned __int64 cpuId, unsigned short application,

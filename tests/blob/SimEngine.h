@@ -16,7 +16,7 @@ namespace blobtest {
 
 const std::uint64_t kBusy = 0x20125;
 
-// Creates an object under the parent; the spec is the engine's JSON object spec.
+// Creates an object under the parent from its JSON form (an object spec of the engine).
 inline ObjectId CreateObject(ObjectId parent, const std::string& spec)
 {
     const ObjectId id = q9sim_Create(parent, spec.c_str());

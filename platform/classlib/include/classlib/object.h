@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 class CArchive;
 class CObject;
 

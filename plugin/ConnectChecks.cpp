@@ -1,0 +1,227 @@
+// The connect and assign checks that the host asks before it connects two
+// object ends or assigns a chart variable to a block variable, and the two
+// notifications after it did.
+#include <cstring>
+#include <vector>
+
+#include "BlobGlobalVar.h"
+#include "DlgVekMessageBox.h"
+#include "EngineFunctions.h"
+#include "ExportFrame.h"
+#include "ExtFuncs.h"
+#include "Trace.h"
+#include "k4chrtfn.h"
+
+namespace {
+
+const char IS_CONNECTABLE[] = "UVX_IsConnectable";
+const char IS_ASSIGNABLE[] = "UVX_IsAssignable";
+
+const UINT IDS_NOT_ASSIGNABLE = 1019;
+const UINT IDS_UNNAMED_CHART_OUTPUT = 1020;
+
+// Connect verdicts.
+const unsigned short CONNECT_ALLOWED = 0;
+const unsigned short CONNECT_REFUSED = 1;
+const unsigned short CONNECT_NO_SYMBOL_PATH = 8;
+// Assign verdicts.
+const unsigned short ASSIGN_ALLOWED = 0;
+const unsigned short ASSIGN_REFUSED = 1;
+const unsigned short ASSIGN_DOES_NOT_FIT = 2;
+
+// Comments and names as the engine hands them out (a comment has at most 256 characters).
+const size_t TEXT_BUFFER = 257;
+
+// The object's kind; false on an engine error.
+bool ReadKind(ObjectId objectId, unsigned short transId, IEC_OBJECT_TYPE& kind)
+{
+    kind = IEC_OBJ_NULL;
+    return gl_ErrorIdGet(iec_ObjectTypeGet(objectId, &kind, transId)) == 0;
+}
+
+// A text that an engine function writes into a buffer; empty after a failed call.
+template <class Call>
+std::string ReadText(Call&& call)
+{
+    char buffer[TEXT_BUFFER] = "";
+    if (gl_ErrorIdGet(call(buffer)) != 0)
+        return std::string();
+    buffer[TEXT_BUFFER - 1] = '\0';
+    return buffer;
+}
+
+std::string ObjectName(ObjectId objectId, unsigned short transId)
+{
+    return ReadText([&](char* buffer) { return gl_ObjectNameGet(objectId, buffer, transId); });
+}
+
+std::string ObjectComment(ObjectId objectId, unsigned short transId)
+{
+    return ReadText([&](char* buffer) { return gl_ObjectCommentGet(objectId, buffer, transId); });
+}
+
+void ShowMessage(HWND hParentWindow, UINT nIdMsg, const std::vector<const char*>& inserts, long nType)
+{
+    std::vector<const char*> args(inserts);
+    DoVekMsgBox(hParentWindow, nIdMsg, &args, nType, 0);
+}
+
+// An input of a block whose comment starts with '@', to be connected to an
+// unnamed output of a sub-chart: the user is warned.
+void WarnOfUnnamedChartOutput(HWND hParentWindow, ObjectId idA, ObjectId idB, IEC_OBJECT_TYPE kindB,
+                              unsigned short transId)
+{
+    const std::string commentA = ObjectComment(idA, transId);
+    const std::string nameA = ObjectName(idA, transId);
+    if (commentA.empty() || commentA[0] != '@' || kindB != IEC_OBJ_VEK_OUT_VAR)
+        return;
+    if (!ObjectName(idB, kNoTransaction).empty())
+        return;
+    ObjectId blockId = 0;
+    iec_VarBlockGet(idB, &blockId, transId);
+    if (K4QOR_IsRootPlan(blockId, transId))
+        return;
+    ShowMessage(hParentWindow, IDS_UNNAMED_CHART_OUTPUT, {nameA.c_str(), commentA.c_str(), commentA.c_str()},
+                MB_ICONWARNING);
+}
+
+// Verdict 8 for a global variable without a symbol path.
+unsigned short GlobalVarVerdict(ObjectId globalVarId, unsigned short transId)
+{
+    return CBlobGlobalVar(globalVarId, transId).GetFullPath().IsEmpty() ? CONNECT_NO_SYMBOL_PATH : CONNECT_ALLOWED;
+}
+
+int IsConnectable(HWND hParentWindow, ObjectId cpuId, ObjectId idA, ObjectId idB, unsigned short* pResult,
+                  unsigned short transId)
+{
+    if (!CheckAppVersion(hParentWindow) || !CheckCpuDataVersion(cpuId, transId))
+        return UVX_FAILED;
+    DWORD dwCheckOperands = 1;
+    ReadQorDword(SETTING_CHECK_OPERANDS, dwCheckOperands);
+    IEC_OBJECT_TYPE kindA = IEC_OBJ_NULL;
+    IEC_OBJECT_TYPE kindB = IEC_OBJ_NULL;
+    if (!pResult || !ReadKind(idA, transId, kindA) || !ReadKind(idB, transId, kindB))
+        return UVX_FAILED;
+
+    if (dwCheckOperands == 0) {
+        *pResult = CONNECT_ALLOWED;
+        return UVX_DONE;
+    }
+    if (kindA == IEC_OBJ_GLOBAL_VAR || kindB == IEC_OBJ_GLOBAL_VAR) {
+        // A record that cannot be read is an engine error: the check fails.
+        try {
+            *pResult = GlobalVarVerdict(kindA == IEC_OBJ_GLOBAL_VAR ? idA : idB, transId);
+        } catch (const YAV::CException& e) {
+            YAV::Trace(YAV::TRACE_LEVEL_ERROR, IS_CONNECTABLE, "%s", e.GetMessage().c_str());
+            return UVX_FAILED;
+        }
+        return UVX_DONE;
+    }
+
+    WarnOfUnnamedChartOutput(hParentWindow, idA, idB, kindB, transId);
+    *pResult = CONNECT_REFUSED;
+    DWORD dwMessageId = 0;
+    K4QOR_IsCompatible(hParentWindow, cpuId, 0, idA, idB, pResult, &dwMessageId, transId);
+    if (dwMessageId != 0)
+        ShowMessage(hParentWindow, dwMessageId, {}, MB_ICONHAND);
+    return UVX_DONE;
+}
+
+int IsAssignable(HWND hParentWindow, ObjectId cpuId, ObjectId idA, ObjectId idB, unsigned short* pResult,
+                 unsigned short transId)
+{
+    if (!CheckAppVersion(hParentWindow) || !CheckCpuDataVersion(cpuId, transId) || !pResult)
+        return UVX_FAILED;
+    *pResult = ASSIGN_REFUSED;
+    IEC_OBJECT_TYPE kindA = IEC_OBJ_NULL;
+    IEC_OBJECT_TYPE kindB = IEC_OBJ_NULL;
+    if (!ReadKind(idB, transId, kindB) || !ReadKind(idA, transId, kindA)) {
+        ShowMessage(hParentWindow, IDS_NOT_ASSIGNABLE, {}, MB_ICONHAND);
+        return UVX_FAILED;
+    }
+
+    ObjectId first = idA;
+    ObjectId second = idB;
+    switch (kindB) {
+    case IEC_OBJ_VEK_IN_VAR:
+        // A chart input is checked as the source of the block or chart input.
+        if (kindA != IEC_OBJ_VEK_IN_VAR && kindA != IEC_OBJ_IN_VAR) {
+            *pResult = ASSIGN_DOES_NOT_FIT;
+            ShowMessage(hParentWindow, IDS_NOT_ASSIGNABLE, {}, MB_ICONHAND);
+            return UVX_DONE;
+        }
+        first = idB;
+        second = idA;
+        break;
+    case IEC_OBJ_VEK_OUT_VAR:
+        if (kindA != IEC_OBJ_VEK_OUT_VAR && kindA != IEC_OBJ_OUT_VAR) {
+            *pResult = ASSIGN_DOES_NOT_FIT;
+            ShowMessage(hParentWindow, IDS_NOT_ASSIGNABLE, {}, MB_ICONHAND);
+            return UVX_DONE;
+        }
+        break;
+    case IEC_OBJ_VEK_IN_OUT_VAR:
+        *pResult = ASSIGN_DOES_NOT_FIT;
+        return UVX_DONE;
+    default:
+        ShowMessage(hParentWindow, IDS_NOT_ASSIGNABLE, {}, MB_ICONHAND);
+        return UVX_FAILED;
+    }
+
+    unsigned short verdict = CONNECT_REFUSED;
+    const int status = IsConnectable(hParentWindow, cpuId, first, second, &verdict, transId);
+    if (verdict == CONNECT_ALLOWED)
+        *pResult = ASSIGN_ALLOWED;
+    else if (verdict == CONNECT_NO_SYMBOL_PATH)
+        *pResult = ASSIGN_DOES_NOT_FIT;
+    else
+        *pResult = ASSIGN_REFUSED;
+    return status;
+}
+
+// The frame of both checks: module state and the exception barrier.
+int RunCheckExport(const char* lpszExport,
+                   int (*check)(HWND, ObjectId, ObjectId, ObjectId, unsigned short*, unsigned short),
+                   HWND hParentWindow, ObjectId cpuId, ObjectId idA, ObjectId idB, unsigned short* pResult,
+                   unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier(lpszExport, [&] { return check(hParentWindow, cpuId, idA, idB, pResult, transId); });
+}
+
+} // namespace
+
+extern "C" int __cdecl UVX_IsConnectable(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 idA, UINT32,
+                                         unsigned __int64 idB, UINT32, unsigned short* pResult,
+                                         unsigned short transId)
+{
+    return RunCheckExport(IS_CONNECTABLE, IsConnectable, hParentWindow, cpuId, idA, idB, pResult, transId);
+}
+
+extern "C" int __cdecl UVX_IsAssignable(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 idA, UINT32,
+                                        unsigned __int64 idB, UINT32, unsigned short* pResult,
+                                        unsigned short transId)
+{
+    return RunCheckExport(IS_ASSIGNABLE, IsAssignable, hParentWindow, cpuId, idA, idB, pResult, transId);
+}
+
+extern "C" int __cdecl UVX_PostConnect(HWND hParentWindow)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier("UVX_PostConnect",
+                            [&] { return CheckAppVersion(hParentWindow) ? UVX_DONE : UVX_FAILED; });
+}
+
+extern "C" int __cdecl UVX_PostAssign(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 varId,
+                                      unsigned __int64 vekVarId, unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier("UVX_PostAssign", [&] {
+        if (!CheckAppVersion(hParentWindow))
+            return UVX_FAILED;
+        YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_PostAssign",
+                   "hParentWindow = 0x%08X, cpuId = %I64d, varId = %I64d, vekVarId = %I64d, transId = %hu",
+                   HwndValue(hParentWindow), cpuId, varId, vekVarId, transId);
+        return UVX_DONE;
+    });
+}

@@ -1,0 +1,191 @@
+// Events around single objects: a new object (an extensible block takes the
+// input count of its block type's record), a block's dialog and a chart's help.
+#include <cstdint>
+
+#include "BlobBlockType.h"
+#include "EngineFunctions.h"
+#include "ExportFrame.h"
+#include "ExtFuncs.h"
+#include "Trace.h"
+#include "k4chrtfn.h"
+
+#include "classlib/cstring.h"
+
+namespace {
+
+const char OBJECT_CREATE[] = "UVX_ObjectCreate";
+const UINT IDS_COMMAND_FAILED = 8500;
+
+// The words of the block dialog records that the module clears.
+const unsigned short FIRST_CLEARED_WORD = 6;
+const unsigned short LAST_CLEARED_WORD = 11;
+
+void TraceError(const char* format, std::uint32_t number)
+{
+    YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, format, number);
+}
+
+// The product version of the new object's chart: the CPU's own for an object
+// directly under the CPU (and stamped on it), else its root chart's.
+bool CheckProductVersion(HWND hParentWindow, ObjectId cpuId, ObjectId parentId, ObjectId objectId,
+                         unsigned short transId)
+{
+    bool bFlag = false;
+    if (parentId == cpuId) {
+        const bool bFits = K4QOR_CheckQORVersion(hParentWindow, cpuId, 0, bFlag, true, transId);
+        K4QOR_SetQORVersion(hParentWindow, cpuId, objectId, transId);
+        return bFits;
+    }
+    K4U64 rootChartId = 0;
+    if (!K4QOR_RootPlanFromVarOrBlock(objectId, rootChartId, transId))
+        return false;
+    return K4QOR_CheckQORVersion(hParentWindow, cpuId, rootChartId, bFlag, true, transId);
+}
+
+// The input count of the block type's record; false (traced) when the record
+// gives none: another version, or a record that cannot be read.
+bool ReadInputCount(ObjectId blockTypeId, unsigned short transId, int& nInputCount)
+{
+    try {
+        CBlobBlockType record(blockTypeId, transId);
+        if (!record.IsValid()) {
+            YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, "BlobBlockType Version missmatch");
+            return false;
+        }
+        nInputCount = record.GetInputCount();
+        return true;
+    } catch (const YAV::CException& e) {
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, "%s", e.GetMessage().c_str());
+    } catch (::CException* e) {
+        e->Delete();
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, "BlobBlockType could not be read");
+    }
+    return false;
+}
+
+// Gives a new instance of a block type with a variable number of inputs the
+// input count of the type's record. Engine errors are traced and change nothing.
+void SetInputCount(ObjectId objectId, unsigned short transId)
+{
+    IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
+    std::uint32_t number = gl_ErrorIdGet(iec_ObjectTypeGet(objectId, &kind, transId));
+    if (number != 0) {
+        TraceError("error %x in iec_ObjectTypeGet", number);
+        return;
+    }
+    if (kind != IEC_OBJ_FUNCTION_BLOCK)
+        return;
+
+    ObjectId blockTypeId = 0;
+    number = gl_ErrorIdGet(iec_BlockTypeGet(objectId, &blockTypeId, transId));
+    if (number != 0) {
+        TraceError("error %x in iec_BlockTypeGet", number);
+        return;
+    }
+    Iec_FunctionBlockType blockType = {};
+    number = gl_ErrorIdGet(iec_FunctionBlockTypeRead(blockTypeId, &blockType, transId));
+    if (number != 0) {
+        TraceError("error %x in iec_FunctionBlockTypeRead", number);
+        return;
+    }
+    if (blockType.hasVariableInputCount == 0)
+        return;
+
+    Iec_FunctionBlock block = {};
+    Iec_BlockInfo blockInfo = {};
+    number = gl_ErrorIdGet(iec_FunctionBlockRead(objectId, &block, &blockInfo, transId));
+    if (number != 0) {
+        TraceError("error %x in iec_FunctionBlockRead", number);
+        return;
+    }
+
+    int nInputCount = 0;
+    if (!ReadInputCount(blockTypeId, transId, nInputCount))
+        return;
+    if (nInputCount <= CBlobBlockType::kDefaultInputCount) {
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, " illegal value in inputCount: %d", nInputCount);
+        return;
+    }
+    block.numberInVars = static_cast<std::uint16_t>(nInputCount);
+    number = gl_ErrorIdGet(iec_FunctionBlockUpdate(objectId, &block, transId));
+    if (number != 0)
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, "error %x in iec_FunctionBlockUpdate, numberInVars: %d",
+                   number, nInputCount);
+}
+
+int ObjectCreate(HWND hParentWindow, ObjectId cpuId, ObjectId parentId, ObjectId objectId, unsigned short transId)
+{
+    CExportContext ctx(OBJECT_CREATE, hParentWindow, IDS_COMMAND_FAILED, true);
+    if (!CheckAppVersion(hParentWindow) || !CheckCpuDataVersion(cpuId, transId))
+        return UVX_FAILED;
+    CString parameters;
+    parameters.Format("hParentWindow = 0x%08X, cpuId = %I64d, parentId = %I64x,  new objectId %I64x",
+                      HwndValue(hParentWindow), cpuId, parentId, objectId);
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, OBJECT_CREATE, "%s", parameters.GetString());
+
+    if (!CheckProductVersion(hParentWindow, cpuId, parentId, objectId, transId))
+        return UVX_FAILED;
+    SetInputCount(objectId, transId);
+    return UVX_DONE;
+}
+
+// Word k of a block dialog record, 0 for a record that is not there.
+unsigned short Word(const unsigned short* pWords, unsigned short sizeSelect, unsigned short k)
+{
+    return pWords && sizeSelect > k ? pWords[k] : 0;
+}
+
+int BlockDialog(HWND hParentWindow, ObjectId cpuId, ObjectId objectId, unsigned short sizeSelect,
+                unsigned short* pOffline, unsigned short* pOnline, unsigned short transId)
+{
+    if (!CheckAppVersion(hParentWindow) || !CheckCpuDataVersion(cpuId, transId))
+        return UVX_FAILED;
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_BlockDialog",
+               "hParentWindow = 0x%08X, cpuId = %I64d, objectId = %I64d, sizeSelect = %hu, *pOffline = %hu, "
+               "*pOnline = %hu, transId = %hu",
+               HwndValue(hParentWindow), cpuId, objectId, sizeSelect, Word(pOffline, sizeSelect, 0),
+               Word(pOnline, sizeSelect, 0), transId);
+    for (unsigned short k = FIRST_CLEARED_WORD; k <= LAST_CLEARED_WORD && k < sizeSelect; ++k) {
+        if (pOffline)
+            pOffline[k] = 0;
+        if (pOnline)
+            pOnline[k] = 0;
+    }
+    return UVX_DONE;
+}
+
+int ChartHelp(HWND hParentWindow, ObjectId cpuId, ObjectId chartId)
+{
+    if (!CheckAppVersion(hParentWindow))
+        return UVX_FAILED;
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_ChartHelp", "hParentWindow = 0x%08X, cpuId = %I64d, chartId = %I64d, ",
+               HwndValue(hParentWindow), cpuId, chartId);
+    // Not handled: the host shows its own help.
+    return UVX_FURTHER;
+}
+
+} // namespace
+
+extern "C" int __cdecl UVX_ObjectCreate(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 parentId,
+                                        unsigned __int64 objectId, unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier(OBJECT_CREATE,
+                            [&] { return ObjectCreate(hParentWindow, cpuId, parentId, objectId, transId); });
+}
+
+extern "C" int __cdecl UVX_BlockDialog(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 objectId,
+                                       unsigned short sizeSelect, unsigned short* pOffline, unsigned short* pOnline,
+                                       unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier("UVX_BlockDialog", [&] {
+        return BlockDialog(hParentWindow, cpuId, objectId, sizeSelect, pOffline, pOnline, transId);
+    });
+}
+
+extern "C" int __cdecl UVX_ChartHelp(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 chartId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier("UVX_ChartHelp", [&] { return ChartHelp(hParentWindow, cpuId, chartId); });
+}
