@@ -297,6 +297,32 @@ TEST_F(CopyEventsTest, DifferentGroupCountsCarryNothingOver)
     }
 }
 
+TEST_F(CopyEventsTest, FailedWalkOfTheGroupMapIsTracedAndEndsItsList)
+{
+    struct
+    {
+        const char* function;
+        unsigned nth;           // the call of the old chart's walk that fails
+        const char* text;
+        size_t slowElementCalls;   // of both maps
+    } const cases[] = {{"iec_TasksGet", 2, "TaskId failed.", 2}, {"iec_TaskElementsGet", 1, "GroupId failed.", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        ASSERT_EQ(0, q9sim_LoadText(PROJECT)) << q9sim_LastError();
+        const ObjectId copy = HostCopy(Id("CPU1/Line"), Id("CPU1"));
+        Forget();
+        AddFault(c.function, BAD_ARGUMENT, c.nth);
+        EXPECT_EQ(0, CopyPost(Id("CPU1"), Id("CPU1"), Id("CPU1/Line"), copy));
+        EXPECT_EQ(1, qortest::CountTraceLines(4, "GetGroupIdsOfChart", c.text));
+        // A failed task list ends the walk; a failed element list only its task's.
+        size_t slowCalls = 0;
+        for (const nlohmann::json& call : EngineCalls("iec_TaskElementsGet"))
+            slowCalls += call["args"]["taskId"] == IdText(Id("CPU1/Slow"));
+        EXPECT_EQ(c.slowElementCalls, slowCalls);
+        EXPECT_TRUE(EngineCalls("iec_BlobWrite").empty()) << "the maps differ";
+    }
+}
+
 TEST_F(CopyEventsTest, SubChartCopyCarriesNothingOver)
 {
     const ObjectId detail = Id("CPU1/Line/Detail");

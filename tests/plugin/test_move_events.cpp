@@ -66,6 +66,14 @@ const char PROJECT[] = R"({
   }
 })";
 
+// A refusal or engine failure: what the case arranges, and the object moved.
+struct FailureCase
+{
+    const char* name;
+    const char* object;
+    void (*arrange)();
+};
+
 class MoveEventsTest : public qortest::ModuleTest
 {
 protected:
@@ -191,12 +199,7 @@ TEST_F(MoveEventsTest, MovePreOfAChartChangesNothing)
 
 TEST_F(MoveEventsTest, MovePreRefusesAndFails)
 {
-    struct
-    {
-        const char* name;
-        const char* block;
-        void (*arrange)();
-    } const cases[] = {
+    const FailureCase cases[] = {
         {"data version", "CPU1/Source/S2", [] { K4CF_Control()->answers.checkDataVersion = false; }},
         {"root chart", "CPU1/Source/S2", [] { K4CF_Control()->answers.rootPlan = false; }},
         {"chart version", "CPU1/Source/S2", [] { K4CF_Control()->answers.checkQORVersion = false; }},
@@ -213,7 +216,7 @@ TEST_F(MoveEventsTest, MovePreRefusesAndFails)
         K4CF_Reset();
         Forget();
         c.arrange();
-        EXPECT_EQ(1, MovePre(Id("CPU1/Target"), Id(c.block)));
+        EXPECT_EQ(1, MovePre(Id("CPU1/Target"), Id(c.object)));
     }
     // The data-version refusal comes before the parameter trace.
     K4CF_Reset();
@@ -349,12 +352,7 @@ TEST_F(MoveEventsTest, MovedChartWithoutGroupedBlocksNeedsNoPositioning)
 
 TEST_F(MoveEventsTest, MovePostRefusesAndFails)
 {
-    struct
-    {
-        const char* name;
-        const char* object;
-        void (*arrange)();
-    } const cases[] = {
+    const FailureCase cases[] = {
         {"root chart", "CPU1/Source/S3", [] { K4CF_Control()->answers.rootPlan = false; }},
         {"chart version", "CPU1/Source/S3", [] { K4CF_Control()->answers.checkQORVersion = false; }},
         {"pointer", "CPU1/Source/S3", [] { AddFault("gl_LocalRunSeqPtrGet", BAD_ARGUMENT, 1); }},
