@@ -28,7 +28,10 @@ class TIecSinkOf : public Base, public IIecSink
 public:
     using Base::Base;
     const std::string& GetName() override { return Base::GetName(); }
-    std::unique_ptr<std::vector<CIecConnection*>> GetSinkConnections() override { return Base::GetSinkConnections(); }
+    std::unique_ptr<std::vector<CIecConnection*>> GetSinkConnections() override
+    {
+        return Base::GetSinkConnections();
+    }
     std::unique_ptr<std::vector<IIecSink*>> GetSinks() override { return Base::GetSinks(); }
 };
 

@@ -28,7 +28,10 @@ class TIecSourceOf : public Base, public IIecSource
 public:
     using Base::Base;
     const std::string& GetName() override { return Base::GetName(); }
-    std::unique_ptr<std::vector<CIecConnection*>> GetSourceConnections() override { return Base::GetSourceConnections(); }
+    std::unique_ptr<std::vector<CIecConnection*>> GetSourceConnections() override
+    {
+        return Base::GetSourceConnections();
+    }
     std::unique_ptr<std::vector<IIecSource*>> GetSources() override { return Base::GetSources(); }
 };
 

@@ -8,12 +8,16 @@ namespace {
 
 const char kFile[] = "IecVarTypeElement";
 
-const SRecordRead<Iec_VarTypeElement> kRecordRead = {iec_VarTypeElementRead, kFile, {"Cannot create Iec_VarTypeElement object.", __LINE__},
-                                       {"iec_VarTypeElementRead failed.", __LINE__}};
+const SRecordRead<Iec_VarTypeElement> kRecordRead = {iec_VarTypeElementRead, kFile,
+                                                     {"Cannot create Iec_VarTypeElement object.", __LINE__},
+                                                     {"iec_VarTypeElementRead failed.", __LINE__}};
 
 } // namespace
 
-CIecVarTypeElement::CIecVarTypeElement(ObjectId id, IEC_OBJECT_TYPE kind) : TIecVarTypeOf<Iec_VarTypeElement>(id, kind, kRecordRead) {}
+CIecVarTypeElement::CIecVarTypeElement(ObjectId id, IEC_OBJECT_TYPE kind)
+    : TIecVarTypeOf<Iec_VarTypeElement>(id, kind, kRecordRead)
+{
+}
 
 CIecVarTypeElement::~CIecVarTypeElement() = default;
 

@@ -32,6 +32,6 @@ const char* CIecVekInOutVar::GetValue()
 }
 
 void CIecVekInOutVar::SetValue(const char*) { ThrowNotImplemented(kFile, __LINE__); }
-std::string CIecVekInOutVar::GetInitialValue() { ThrowNotImplemented(kFile, __LINE__); }
+std::string CIecVekInOutVar::GetDefaultValue() { ThrowNotImplemented(kFile, __LINE__); }
 
 } // namespace Modela

@@ -16,7 +16,7 @@ public:
 
     // Not implemented: each raises CIllegalStateException.
     void SetValue(const char* value);
-    std::string GetInitialValue();
+    std::string GetDefaultValue();
 };
 
 } // namespace Modela

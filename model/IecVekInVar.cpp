@@ -43,6 +43,6 @@ void CIecVekInVar::SetValue(const char* value)
                       {"iec_VekInVarUpdate failed.", __LINE__});
 }
 
-void CIecVekInVar::SetInitialValue(const std::string&) { ThrowNotImplemented(kFile, __LINE__); }
+void CIecVekInVar::SetDefaultValue(const std::string&) { ThrowNotImplemented(kFile, __LINE__); }
 
 } // namespace Modela

@@ -21,7 +21,7 @@ public:
     virtual void SetValue(const char* value);
 
     // Not implemented: raises CIllegalStateException.
-    void SetInitialValue(const std::string& value);
+    void SetDefaultValue(const std::string& value);
 };
 
 } // namespace Modela

@@ -33,6 +33,6 @@ const char* CIecVekOutVar::GetValue()
 }
 
 void CIecVekOutVar::SetValue(const char*) { ThrowNotImplemented(kFile, __LINE__); }
-std::string CIecVekOutVar::GetInitialValue() { ThrowNotImplemented(kFile, __LINE__); }
+std::string CIecVekOutVar::GetDefaultValue() { ThrowNotImplemented(kFile, __LINE__); }
 
 } // namespace Modela

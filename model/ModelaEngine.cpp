@@ -28,16 +28,14 @@ std::unique_ptr<TObjectIds> ReadStructureElementIds(ObjectId id, const char* fil
     std::unique_ptr<TObjectIds> ids =
         Create<TObjectIds, YAV::CIllegalStateException>(file, {"Cannot create OBJECT ID vector.", createLine});
     unsigned long long iter = 0;
-    for (MODE mode = M_FIRST;; mode = M_NEXT) {
-        ObjectId elementId = 0;
-        const std::uint32_t number =
-            ErrorNumber(iec_StructureElementsGet(mode, id, &iter, &elementId, kNoTransaction));
-        if (number != kEngineOk && number != kEngineListLast)
-            break;
-        ids->push_back(elementId);
-        if (number == kEngineListLast)
-            break;
-    }
+    ObjectId elementId = 0;
+    // Any number but 0 and 166 simply ends this list.
+    walkEngineList(
+        [&](MODE mode) {
+            elementId = 0;
+            return iec_StructureElementsGet(mode, id, &iter, &elementId, kNoTransaction);
+        },
+        [&] { ids->push_back(elementId); });
     return ids;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineFunctions.h"
+#include "EngineList.h"
 #include "MemoryException.h"
 #include "OidAndType.h"
 
@@ -106,17 +107,11 @@ ObjectId CachedRelation(ObjectId& cache, const char* file, SFailure failure, Rea
 template <class Step, class Take>
 std::uint32_t WalkEngineList(const char* file, SFailure failure, Step&& step, Take&& take)
 {
-    for (MODE mode = M_FIRST;; mode = M_NEXT) {
-        const EngineErrorId rc = step(mode);
-        const std::uint32_t number = ErrorNumber(rc);
-        if (number == kEngineListEnd)
-            return number;
-        if (number != kEngineOk && number != kEngineListLast)
-            ThrowEngineFailure(file, failure, rc);
-        take();
-        if (number == kEngineListLast)
-            return number;
-    }
+    EngineErrorId rc = 0;
+    const std::uint32_t number = walkEngineList([&](MODE mode) { return rc = step(mode); }, take);
+    if (!engineListComplete(number))
+        ThrowEngineFailure(file, failure, rc);
+    return number;
 }
 
 // An id list read by the list protocol; call(mode, id) makes one call with the

@@ -34,6 +34,7 @@ namespace {
 const int kGlobalVars = 100;
 const int kCharts = 10;
 const int kBlocks = 20;  // per chart, each with 5 inputs, 4 outputs and 1 in-out
+const int kRounds = 3;
 
 typedef std::map<std::string, unsigned long long> TCounts;
 
@@ -74,7 +75,8 @@ std::string Project(int scale)
         const std::string path = "CPU1/" + Text("C", chart);
         text += R"(,{"kind": "chart", "name": ")" + Text("C", chart) + R"(", "children": [)";
         for (int block = 1; block <= kBlocks; ++block) {
-            const std::string from = block == 1 ? "CPU1/" + Text("G", chart) : path + "/" + Text("B", block - 1) + "/O1";
+            const std::string from =
+                block == 1 ? "CPU1/" + Text("G", chart) : path + "/" + Text("B", block - 1) + "/O1";
             text += block > 1 ? "," : "";
             text += R"({"kind": "functionBlock", "name": ")" + Text("B", block) +
                     R"(", "type": "T", "children": [{"kind": "inVar", "name": "I1", "dataType": "INT", "sources": [")" +
@@ -169,8 +171,9 @@ int main(int argc, char** argv)
     std::printf("scale s: 1 CPU with s*%d global variables and s*%d charts of %d function blocks with 10\n"
                 "variables each, 1 task with a processing group per chart; every first block input and every\n"
                 "global variable connected. Calls: engine calls per object, with and without the error-number\n"
-                "query that follows each call. Again: a second walk with the same manager.\n\n",
-                kGlobalVars, kCharts, kBlocks);
+                "query that follows each call. Again: a second walk with the same manager. The engine call\n"
+                "trace channels are off (no event-log library beside the program). Times: best of %d rounds.\n\n",
+                kGlobalVars, kCharts, kBlocks, kRounds);
     std::printf("%6s %9s %9s | %10s %10s %11s %11s | %10s %11s\n", "scale", "objects", "load ms", "walk ms",
                 "us/object", "calls/obj", "w/o errid", "again ms", "again calls");
     q9sim_SetCallLogging(0);
@@ -187,11 +190,19 @@ int main(int argc, char** argv)
             q9sim_SetCallLogging(0);
             const double loadMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            CIecObjManager::GetInstance()->Clear();
-            CWalk walk;
-            const SResult first = WalkAll(walk);
-            walk.Forget();
-            const SResult second = WalkAll(walk);
+            // The best of a few rounds, each with a fresh manager: the machine may be busy.
+            SResult first, second;
+            for (int round = 0; round < kRounds; ++round) {
+                CIecObjManager::GetInstance()->Clear();
+                CWalk walk;
+                const SResult one = WalkAll(walk);
+                walk.Forget();
+                const SResult again = WalkAll(walk);
+                if (round == 0 || one.ms < first.ms)
+                    first = one;
+                if (round == 0 || again.ms < second.ms)
+                    second = again;
+            }
             const double n = static_cast<double>(first.objects);
             std::printf("%6d %9zu %9.0f | %10.0f %10.2f %11.2f %11.2f | %10.0f %11llu\n", scale, first.objects,
                         loadMs, first.ms, 1000.0 * first.ms / n, Total(first.counts, true) / n,

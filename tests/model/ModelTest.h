@@ -13,6 +13,7 @@
 
 #include "EngineFunctions.h"
 #include "Exception.h"
+#include "IecObjExtension.h"
 #include "IecObjFactory.h"
 #include "IecObjManager.h"
 #include "IecObject.h"
@@ -80,6 +81,19 @@ private:
 
     std::mutex m_mutex;
     std::vector<SLine> m_lines;
+};
+
+// An extension that counts the living ones.
+class CCountedExtension : public Modela::CIecObjExtension
+{
+public:
+    CCountedExtension() { ++Living(); }
+    ~CCountedExtension() override { --Living(); }
+    static int& Living()
+    {
+        static int living = 0;
+        return living;
+    }
 };
 
 // A factory that counts the objects it makes.

@@ -101,15 +101,6 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
 
 namespace {
 
-class CCountedRecord : public CIecObjExtension
-{
-public:
-    CCountedRecord() { ++living; }
-    ~CCountedRecord() override { --living; }
-    static int living;
-};
-int CCountedRecord::living = 0;
-
 // Attaches a record to every function block it makes, as the product's factory does.
 class CRecordFactory : public CIecObjFactory
 {
@@ -117,7 +108,7 @@ public:
     TObjectPtr CreateIecFunctionBlock(ObjectId id) override
     {
         TObjectPtr object = CIecObjFactory::CreateIecFunctionBlock(id);
-        std::unique_ptr<CCountedRecord> record(new (std::nothrow) CCountedRecord);
+        std::unique_ptr<CCountedExtension> record(new (std::nothrow) CCountedExtension);
         if (!record)
             throw YAV::CMemoryException("Cannot create the record.", __FILE__, __LINE__);
         object->AddExtension(1, std::move(record));
@@ -174,7 +165,7 @@ protected:
             g_countdown = 0;
             op.cleanUp();
             EXPECT_EQ(live, g_pLive->Live()) << "allocation " << nth << (failed ? " failed" : " passed");
-            EXPECT_EQ(0, CCountedRecord::living) << "allocation " << nth;
+            EXPECT_EQ(0, CCountedExtension::Living()) << "allocation " << nth;
             if (failed)
                 ++failures;
             if (!reached) {

@@ -116,7 +116,8 @@ TEST_F(ModelTest, FactoryChecksTheKindAgainstTheEngine)
 {
     CIecObjFactory* pFactory = CIecObjFactory::GetInstance();
     const ObjectId mul = Id("CPU1/Tank/Mul1");
-    EXPECT_NE(nullptr, dynamic_cast<CIecFunction*>(pFactory->CreateIecObject(COid(mul, false), IEC_OBJ_FUNCTION).get()));
+    const CIecObjFactory::TObjectPtr function = pFactory->CreateIecObject(COid(mul, false), IEC_OBJ_FUNCTION);
+    EXPECT_NE(nullptr, dynamic_cast<CIecFunction*>(function.get()));
 
     const char* const kMismatch = "Invalid argument exception: The object identified by <roid> is not of the type "
                                   "specified in <iecObjectType>.";

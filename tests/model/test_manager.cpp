@@ -192,47 +192,79 @@ TEST_F(ModelTest, TopLevelChartOfABlockInNoChartIsRefused)
 
 TEST_F(ModelTest, EachThreadHasAManagerOfItsOwn)
 {
-    CIecObjManager* pMain = Manager();
-    EXPECT_EQ(pMain, Manager());
-    CIecObject* pMainLevel = Object("CPU1/Level");
-
-    // Threads arriving at once each register their own manager.
-    const int kThreads = 24;
-    std::atomic<int> ready(0);
-    std::vector<CIecObjManager*> managers(kThreads);
-    std::vector<std::string> names(kThreads);
-    std::vector<CIecObjManager*> again(kThreads);
     const ObjectId level = Id("CPU1/Level");
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] {
-            ++ready;
-            while (ready < kThreads)
-                std::this_thread::yield();
-            managers[i] = CIecObjManager::GetInstance();
-            CIecObject* pLevel = managers[i]->FindIecObject(COid(level, false), IEC_OBJ_GLOBAL_VAR);
-            names[i] = pLevel->GetName() + (pLevel == pMainLevel ? " shared" : "");
-            again[i] = CIecObjManager::GetInstance();
-        });
-    for (std::thread& t : threads)
-        t.join();
-    std::set<CIecObjManager*> distinct(managers.begin(), managers.end());
-    distinct.insert(pMain);
-    EXPECT_EQ(static_cast<std::size_t>(kThreads + 1), distinct.size());
-    for (const std::string& name : names)
-        EXPECT_EQ("Level", name);
-    EXPECT_EQ(managers, again);
-    EXPECT_EQ(static_cast<std::size_t>(kThreads + 1), m_trace.Count("CIecObjManager.::GetInstance()"));
+    const int kThreads = 24, kRounds = 5;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE(round);
+        CIecObjManager* pMain = Manager();
+        EXPECT_EQ(pMain, Manager());
+        CIecObject* pMainLevel = pMain->FindIecObject(COid(level, false), IEC_OBJ_GLOBAL_VAR);
 
-    CIecObjManager::ClearAllInstances();
-    EXPECT_EQ(static_cast<std::size_t>(kThreads + 1), m_trace.Count("CIecObjManager::Clear_i()"));
-    CIecObjManager::DeleteInstance();
-    EXPECT_EQ(static_cast<std::size_t>(kThreads + 1), m_trace.Count("CIecObjManager::DeleteInstance()"));
-    // An empty registry: nothing to clear or delete.
-    CIecObjManager::ClearAllInstances();
-    CIecObjManager::DeleteInstance();
-    EXPECT_EQ(static_cast<std::size_t>(kThreads + 1), m_trace.Count("CIecObjManager::Clear_i()"));
-    EXPECT_EQ(static_cast<std::size_t>(kThreads + 1), m_trace.Count("CIecObjManager::DeleteInstance()"));
+        // Threads arriving at once each register a manager of their own.
+        std::atomic<int> ready(0);
+        std::vector<CIecObjManager*> managers(kThreads), again(kThreads);
+        std::vector<std::string> names(kThreads);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (ready < kThreads)
+                    std::this_thread::yield();
+                managers[i] = CIecObjManager::GetInstance();
+                CIecObject* pLevel = managers[i]->FindIecObject(COid(level, false), IEC_OBJ_GLOBAL_VAR);
+                names[i] = pLevel->GetName() + (pLevel == pMainLevel ? " shared" : "");
+                again[i] = CIecObjManager::GetInstance();
+            });
+        for (std::thread& t : threads)
+            t.join();
+        std::set<CIecObjManager*> distinct(managers.begin(), managers.end());
+        distinct.insert(pMain);
+        EXPECT_EQ(static_cast<std::size_t>(kThreads + 1), distinct.size());
+        EXPECT_EQ(std::vector<std::string>(kThreads, "Level"), names);
+        EXPECT_EQ(managers, again);
+
+        const std::size_t expected = static_cast<std::size_t>(round * (kThreads + 1));
+        EXPECT_EQ(expected, m_trace.Count("CIecObjManager.::GetInstance()"));
+        CIecObjManager::ClearAllInstances();
+        EXPECT_EQ(expected, m_trace.Count("CIecObjManager::Clear_i()"));
+        CIecObjManager::DeleteInstance();
+        EXPECT_EQ(expected, m_trace.Count("CIecObjManager::DeleteInstance()"));
+        // An empty registry: nothing to clear or delete.
+        CIecObjManager::ClearAllInstances();
+        CIecObjManager::DeleteInstance();
+        EXPECT_EQ(expected, m_trace.Count("CIecObjManager::Clear_i()"));
+        EXPECT_EQ(expected, m_trace.Count("CIecObjManager::DeleteInstance()"));
+    }
+}
+
+TEST_F(ModelTest, ThreadsFindTheirManagerWhileOthersArrive)
+{
+    // Threads that look their manager up again and again while new threads register theirs.
+    const int kReaders = 6, kArrivals = 400, kBatch = 16;
+    std::atomic<bool> stop(false);
+    std::atomic<int> lookups(0), wrong(0);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < kReaders; ++i)
+        readers.emplace_back([&] {
+            CIecObjManager* pOwn = CIecObjManager::GetInstance();
+            while (!stop) {
+                if (CIecObjManager::GetInstance() != pOwn)
+                    ++wrong;
+                ++lookups;
+            }
+        });
+    for (int done = 0; done < kArrivals; done += kBatch) {
+        std::vector<std::thread> arrivals;
+        for (int i = 0; i < kBatch; ++i)
+            arrivals.emplace_back([] { CIecObjManager::GetInstance(); });
+        for (std::thread& t : arrivals)
+            t.join();
+    }
+    stop = true;
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(0, wrong.load()) << "of " << lookups.load() << " lookups";
+    EXPECT_LT(0, lookups.load());
 }
 
 TEST_F(ModelTest, ManagerTracesWhatItDoesWithTheThreadId)

@@ -16,16 +16,6 @@ using namespace Modela;
 
 namespace {
 
-// An extension that counts the living ones.
-class CCountedExtension : public CIecObjExtension
-{
-public:
-    CCountedExtension() { ++living; }
-    ~CCountedExtension() override { --living; }
-    static int living;
-};
-int CCountedExtension::living = 0;
-
 // Every creation operation of the default factory, one per kind.
 typedef CIecObjFactory::TObjectPtr (CIecObjFactory::*TCreate)(ObjectId);
 const TCreate kCreations[] = {
@@ -142,22 +132,22 @@ TEST_F(ModelTest, ExtensionsHaveOneOwner)
     EXPECT_EQ(pTank, pFirst->GetSubject());
 
     // Handed over as the single owner, a refused extension is freed.
-    EXPECT_EQ(2, CCountedExtension::living);
+    EXPECT_EQ(2, CCountedExtension::Living());
     EXPECT_THROW(pTank->AddExtension(1, std::unique_ptr<CIecObjExtension>(second.release())),
                  YAV::CIllegalStateException);
-    EXPECT_EQ(1, CCountedExtension::living);
+    EXPECT_EQ(1, CCountedExtension::Living());
     pSum->AddExtension(3, std::unique_ptr<CIecObjExtension>(new CCountedExtension));
-    EXPECT_EQ(2, CCountedExtension::living);
+    EXPECT_EQ(2, CCountedExtension::Living());
 
     EXPECT_FALSE(pTank->RemoveExtension(2));
     EXPECT_TRUE(pTank->RemoveExtension(1));
-    EXPECT_EQ(1, CCountedExtension::living);
+    EXPECT_EQ(1, CCountedExtension::Living());
     EXPECT_EQ(nullptr, pTank->GetExtension(1));
 
     // Objects take their extensions with them, without an engine call.
     ClearCalls();
     Manager()->Clear();
-    EXPECT_EQ(0, CCountedExtension::living);
+    EXPECT_EQ(0, CCountedExtension::Living());
     EXPECT_EQ(0u, AllCalls());
 
     CCountedExtension free;
