@@ -88,12 +88,12 @@ std::uint32_t WalkTasks(ObjectId cpuId, unsigned short transId, Element&& elemen
 // write failed too. A task whose read failed is not written.
 int CopyTasks(ObjectId sourceId, ObjectId destinationId, unsigned short transId)
 {
-    int result = 0;
+    int result = UVX_DONE;
     WalkTasks(sourceId, transId, [&](ObjectId taskId) {
         Iec_Task record;
         std::memset(&record, 0, sizeof record);
         if (Succeeded(iec_TaskRead(taskId, &record, transId)) && WriteTask(destinationId, record, transId))
-            result = 1;
+            result = UVX_FAILED;
         return true;
     });
     return result;
@@ -114,11 +114,11 @@ int CopyChartPre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, Objec
             YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_PRE, "silent copy or silent import");
         }
     }
-    const ObjectId fromId = sourceCpu != cpuId ? sourceCpu : cpuId;
-    const ObjectId toId = sourceCpu != cpuId ? cpuId : newParentId;
-    if (fromId == 0)
+    // From the source CPU into cpuId, or, when cpuId is the source, into the new parent.
+    const ObjectId destinationId = sourceCpu != cpuId ? cpuId : newParentId;
+    if (sourceCpu == 0)
         return UVX_DONE;
-    return CopyTasks(fromId, toId, transId);
+    return CopyTasks(sourceCpu, destinationId, transId);
 }
 
 int CopyBlockPre(ObjectId cpuId, ObjectId objectId, ObjectId sourceCpu, const EngineRetryOutcome& cpuLookup,
