@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "EngineFunctions.h"
 
@@ -9,7 +10,8 @@
 // M_FIRST, then with M_NEXT; element() takes the outputs after each number 0 (an
 // element, more may follow) and 166 (the last element). The walk ends after 166, at 36
 // (no element) and at any other number; the answer is that number, so the caller tells
-// a complete list (166, 36) from a failure.
+// a complete list (166, 36) from a failure. An element() that answers bool ends the
+// walk early by answering false; the walk then answers the number of that element.
 template <class Call, class Element>
 std::uint32_t walkEngineList(Call&& call, Element&& element)
 {
@@ -17,7 +19,12 @@ std::uint32_t walkEngineList(Call&& call, Element&& element)
         const std::uint32_t number = gl_ErrorIdGet(call(mode));
         if (number != kEngineOk && number != kEngineListLast)
             return number;
-        element();
+        if constexpr (std::is_same_v<decltype(element()), bool>) {
+            if (!element())
+                return number;
+        } else {
+            element();
+        }
         if (number == kEngineListLast)
             return number;
     }

@@ -48,6 +48,16 @@ const TableEntry EXPORT_TABLE[] = {
                                       "id objectId, u32 n, u32* active, tid transId)"},
     {"UVX_OnChartMenuItem", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, id objectId, u32 n, "
                             "u32* update, tid transId)"},
+    {"UVX_ObjectCopyPre", "int (HWND hParentWindow, id cpuId, id newParentId, id objectId, tid transId)"},
+    {"UVX_ObjectCopyPost", "int (HWND hParentWindow, id cpuId, id oldParentId, id oldObjectId, id newObjectId, "
+                           "tid transId)"},
+    {"UVX_BlockTypeCopy", "int (HWND hParentWindow, id cpuId, id destinationCpuId, id blockTypeId, u16* pResult, "
+                          "tid transId)"},
+    {"UVX_TaskCopy", "int (HWND hParentWindow, id cpuId, id destinationCpuId, id taskId, u16* pResult, "
+                     "tid transId)"},
+    {"UVX_ObjectMovePre", "int (HWND hParentWindow, id cpuId, id newParentId, id objectId, tid transId)"},
+    {"UVX_ObjectMovePost", "int (HWND hParentWindow, id cpuId, id oldParentId, id oldObjectId, id newObjectId, "
+                           "tid transId)"},
 };
 
 // Argument words the host pushes for every call (see Invoke).

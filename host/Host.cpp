@@ -165,6 +165,7 @@ void Host::Do(const Step& step)
         {"answer", &Host::Answer},     {"registry", &Host::Registry}, {"testmode", &Host::TestMode},
         {"online", &Host::Online},     {"chartlib", &Host::ChartLib}, {"fault", &Host::Fault},
         {"dump", &Host::Dump},         {"show", &Host::Show},
+        {"copy", &Host::Copy},         {"move", &Host::Move},
     };
     auto it = handlers.find(step.words[0].text);
     if (it == handlers.end())

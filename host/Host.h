@@ -71,6 +71,9 @@ private:
     void Fault(const std::vector<Word>& words);
     void Dump(const std::vector<Word>& words);
     void Show(const std::vector<Word>& words);
+    // The host's copies and moves in the engine (HostChanges.cpp).
+    void Copy(const std::vector<Word>& words);
+    void Move(const std::vector<Word>& words);
 
     // Starts and ends the record of a step; ending prints it and fails the
     // step for a dialog that its answer did not close.

@@ -53,4 +53,17 @@ int __cdecl UVX_OnChartMenuItem(HWND hParentWindow, unsigned __int64 cpuId, unsi
                                 unsigned short index, unsigned __int64 objectId, UINT32 n, UINT32* update,
                                 unsigned short transId);
 
+int __cdecl UVX_ObjectCopyPre(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 newParentId,
+                              unsigned __int64 objectId, unsigned short transId);
+int __cdecl UVX_ObjectCopyPost(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 oldParentId,
+                               unsigned __int64 oldObjectId, unsigned __int64 newObjectId, unsigned short transId);
+int __cdecl UVX_BlockTypeCopy(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 destinationCpuId,
+                              unsigned __int64 blockTypeId, unsigned short* pResult, unsigned short transId);
+int __cdecl UVX_TaskCopy(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 destinationCpuId,
+                         unsigned __int64 taskId, unsigned short* pResult, unsigned short transId);
+int __cdecl UVX_ObjectMovePre(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 newParentId,
+                              unsigned __int64 objectId, unsigned short transId);
+int __cdecl UVX_ObjectMovePost(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 oldParentId,
+                               unsigned __int64 oldObjectId, unsigned __int64 newObjectId, unsigned short transId);
+
 } // extern "C"

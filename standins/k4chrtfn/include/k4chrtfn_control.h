@@ -2,6 +2,7 @@
 // Control interface of the k4chrtfn stand-in: the answers its functions give
 // and the record of every call with its arguments as texts.
 
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -18,6 +19,34 @@ struct K4ChrtFnCall
     std::vector<std::string> args;   // in order; numbers decimal, ids "0x..." hex, pointers "%p", bools "true"/"false"
 };
 
+// What the library keeps in its own bytes of a MoveBlockInfoT: the block (bytes
+// 0-7), the processing group it was found in (8-15) and its place in that group
+// (16-19); bytes 44-47 hold 0.
+inline K4U64 K4MoveBlockId(const MoveBlockInfoT& info)
+{
+    K4U64 id;
+    std::memcpy(&id, info.head, sizeof id);
+    return id;
+}
+inline K4U64 K4MoveBlockGroupId(const MoveBlockInfoT& info)
+{
+    K4U64 id;
+    std::memcpy(&id, info.head + 8, sizeof id);
+    return id;
+}
+inline std::string K4MoveBlockTpName(const MoveBlockInfoT& info)
+{
+    const void* end = std::memchr(info.tpName, 0, sizeof info.tpName);
+    return std::string(info.tpName, end ? static_cast<const char*>(end) : info.tpName + sizeof info.tpName);
+}
+
+// One call of K4QOR_GetGroupPos: the records it was given and the parent.
+struct K4GroupPosCall
+{
+    std::vector<MoveBlockInfoT> blocks;
+    K4U64 parentId = 0;
+};
+
 struct K4GlobalVarAnswer
 {
     K4U64 varId = 0;
@@ -29,6 +58,18 @@ struct K4GlobalVarAnswer
 // refuses an id that is no resource of the engine, and the two imports create
 // the CPU's missing station tasks and block types in the engine (a failed
 // creation answers RESPONSE_FAILED). Without the engine they give the answers alone.
+// The copy and move functions work on the engine's data too, unless an answer
+// below is configured: K4QOR_CopyBlockTypeImport creates in the destination CPU
+// the block types of the chart's blocks (with those of its sub-charts) that it
+// lacks, copied from the source CPU; K4QOR_GetTaskNamebyObjectId names the task
+// when the object runs in it or in one of its processing groups;
+// K4QOR_RootPlanFromVarOrBlock answers the outermost chart that is or holds the
+// object (0 for an object in no chart; false for an id the engine does not
+// know); K4QOR_SearchMoveBlocks finds the chart's blocks (with those of its
+// sub-charts) that run in a processing group, one record each with the group's
+// name as tpName, in run order (task by task, group by group); K4QOR_GetGroupPos moves the blocks of
+// its records, in their order, to the end of the parent's run sequence (false
+// for parent 0); K4QOR_GetChart finds a chart of the CPU by its name.
 struct K4ChrtFnAnswers
 {
     bool checkVersion = true;
@@ -39,7 +80,7 @@ struct K4ChrtFnAnswers
     bool checkQORVersionFlag = false;
     bool setQORVersion = true;
     bool rootPlan = true;
-    K4U64 rootChartId = 0;
+    K4U64 rootChartId = 0;                                        // 0: the engine's outermost chart
     bool isRootPlan = false;
     unsigned short compatibleVerdict = 1;
     DWORD compatibleMessageId = 0;
@@ -50,9 +91,10 @@ struct K4ChrtFnAnswers
     std::map<K4U64, std::vector<std::string>> stationTasks;           // by CPU: task names
     std::map<K4U64, std::vector<std::string>> stationBlockTypes;      // by CPU: object specs of the engine
     bool copyBlockTypeImport = true;
-    std::map<std::pair<K4U64, K4U64>, std::string> taskNames;   // (task, object) -> task name
-    std::vector<MoveBlockInfoT> moveBlocks;
-    K4U64 chartId = 0;
+    std::map<std::pair<K4U64, K4U64>, std::string> taskNames;   // (task, object) -> task name; else the engine's
+    std::vector<MoveBlockInfoT> moveBlocks;                      // empty: the engine's
+    bool positionGroups = true;                                  // false: K4QOR_GetGroupPos moves nothing
+    K4U64 chartId = 0;                                           // 0: the engine's chart of that name
     K4U64 activeChartId = 0;
     std::string activeChartTitle;
     K4U64 typeId = 0;
@@ -69,6 +111,7 @@ struct K4ChrtFnControl
     std::mutex lock;
     K4ChrtFnAnswers answers;
     std::vector<K4ChrtFnCall> calls;
+    std::vector<K4GroupPosCall> groupPositions;                 // every K4QOR_GetGroupPos, in order
 
     // Calls of one function, in order.
     std::vector<K4ChrtFnCall> CallsOf(const std::string& function)

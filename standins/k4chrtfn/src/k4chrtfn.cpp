@@ -7,9 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "q9sim.h"
+#include "CopyMoveData.h"
+#include "EngineLink.h"
 
 namespace {
+
+using k4cf::Engine;
+using k4cf::EngineControl;
+using k4cf::ImportIntoCpu;
+using k4cf::KIND_RESOURCE;
 
 K4ChrtFnControl& Control()
 {
@@ -50,62 +56,6 @@ std::string ThisFolder()
     return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
 }
 
-// The simulated engine's control interface, bound by name: the library never
-// makes the process depend on the engine.
-struct EngineControl
-{
-    decltype(&q9sim_Kind) kind = nullptr;
-    decltype(&q9sim_Path) path = nullptr;
-    decltype(&q9sim_Id) id = nullptr;
-    decltype(&q9sim_Create) create = nullptr;
-};
-
-template <class F>
-void Bind(HMODULE hEngine, const char* name, F& entry)
-{
-    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(hEngine, name)));
-}
-
-// Null without the engine.
-const EngineControl* Engine()
-{
-    static const EngineControl control = [] {
-        EngineControl c;
-        HMODULE hEngine = GetModuleHandleA("Q9DATMOD.DLL");
-        if (!hEngine)
-            hEngine = LoadLibraryA("Q9DATMOD.DLL");
-        if (hEngine) {
-            Bind(hEngine, "q9sim_Kind", c.kind);
-            Bind(hEngine, "q9sim_Path", c.path);
-            Bind(hEngine, "q9sim_Id", c.id);
-            Bind(hEngine, "q9sim_Create", c.create);
-        }
-        return c;
-    }();
-    return control.kind && control.path && control.id && control.create ? &control : nullptr;
-}
-
-const int KIND_RESOURCE = 0;
-
-// Creates the objects of the specs that the CPU lacks (by name); false when the
-// engine is missing, the CPU is none of its resources or a creation fails.
-bool ImportIntoCpu(K4U64 cpuId, const std::vector<std::string>& specs)
-{
-    const EngineControl* engine = Engine();
-    if (!engine || engine->kind(cpuId) != KIND_RESOURCE)
-        return false;
-    const std::string cpuPath = engine->path(cpuId);
-    for (const std::string& spec : specs) {
-        const nlohmann::json node = nlohmann::json::parse(spec, nullptr, false);
-        if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
-            return false;
-        if (engine->id((cpuPath + "/" + node["name"].get<std::string>()).c_str()) == 0 &&
-            engine->create(cpuId, spec.c_str()) == 0)
-            return false;
-    }
-    return true;
-}
-
 std::vector<std::string> TaskSpecs(const std::vector<std::string>& names)
 {
     std::vector<std::string> specs;
@@ -138,6 +88,7 @@ extern "C" void __cdecl K4CF_Reset()
     std::lock_guard<std::mutex> guard(control.lock);
     control.answers = K4ChrtFnAnswers();
     control.calls.clear();
+    control.groupPositions.clear();
 }
 
 bool __stdcall K4QOR_CheckVersionVEK_V70(bool& bShowMessage)
@@ -173,9 +124,13 @@ bool __stdcall K4QOR_SetQORVersion(HWND hParent, K4U64 cpuId, K4U64 chartId, K4T
 bool __stdcall K4QOR_RootPlanFromVarOrBlock(K4U64 objectId, K4U64& rootChartId, K4TID transId)
 {
     const K4ChrtFnAnswers& a = Record("K4QOR_RootPlanFromVarOrBlock", objectId, rootChartId, transId);
-    if (a.rootPlan)
+    if (!a.rootPlan)
+        return false;
+    if (a.rootChartId != 0 || !Engine()) {
         rootChartId = a.rootChartId;
-    return a.rootPlan;
+        return true;
+    }
+    return k4cf::RootChartOf(objectId, rootChartId);
 }
 
 bool __stdcall K4QOR_IsRootPlan(K4U64 chartId, K4TID transId)
@@ -219,8 +174,10 @@ RESPONSE __stdcall K4QOR_ASBlockTypeImport(HWND hParent, K4U64 cpuId, bool bShow
 bool __stdcall K4QOR_CopyBlockTypeImport(HWND hParent, K4U64 chartId, K4U64 destinationCpuId, K4U64 sourceCpuId,
                                          K4TID transId)
 {
-    return Record("K4QOR_CopyBlockTypeImport", hParent, chartId, destinationCpuId, sourceCpuId, transId)
-        .copyBlockTypeImport;
+    bool bAnswer =
+        Record("K4QOR_CopyBlockTypeImport", hParent, chartId, destinationCpuId, sourceCpuId, transId)
+            .copyBlockTypeImport;
+    return bAnswer && (!Engine() || k4cf::ImportChartBlockTypes(chartId, destinationCpuId, sourceCpuId));
 }
 
 bool __stdcall K4QOR_GetTaskNamebyObjectId(K4U64 taskId, K4U64 objectId, std::string& name)
@@ -228,15 +185,19 @@ bool __stdcall K4QOR_GetTaskNamebyObjectId(K4U64 taskId, K4U64 objectId, std::st
     const K4ChrtFnAnswers& a = Record("K4QOR_GetTaskNamebyObjectId", taskId, objectId);
     auto it = a.taskNames.find({taskId, objectId});
     if (it == a.taskNames.end())
-        return false;
+        return k4cf::TaskNameHolding(taskId, objectId, name);
     name = it->second;
     return true;
 }
 
 bool __stdcall K4QOR_SearchMoveBlocks(K4U64 chartId, std::vector<MoveBlockInfoT>& blocks, K4TID transId)
 {
-    blocks = Record("K4QOR_SearchMoveBlocks", chartId, blocks, transId).moveBlocks;
-    return true;
+    const K4ChrtFnAnswers& a = Record("K4QOR_SearchMoveBlocks", chartId, blocks, transId);
+    if (!a.moveBlocks.empty() || !Engine()) {
+        blocks = a.moveBlocks;
+        return true;
+    }
+    return k4cf::FindMoveBlocks(chartId, blocks);
 }
 
 bool __stdcall K4QOR_SortTpName(std::vector<MoveBlockInfoT>& blocks)
@@ -250,13 +211,19 @@ bool __stdcall K4QOR_SortTpName(std::vector<MoveBlockInfoT>& blocks)
 
 bool __stdcall K4QOR_GetGroupPos(std::vector<MoveBlockInfoT>& blocks, K4U64 parentId, K4TID transId)
 {
-    Record("K4QOR_GetGroupPos", blocks, parentId, transId);
-    return true;
+    const K4ChrtFnAnswers& a = Record("K4QOR_GetGroupPos", blocks, parentId, transId);
+    {
+        std::lock_guard<std::mutex> guard(Control().lock);
+        Control().groupPositions.push_back(K4GroupPosCall{blocks, parentId});
+    }
+    return a.positionGroups && (!Engine() || k4cf::PositionBlocks(blocks, parentId, transId));
 }
 
 bool __stdcall K4QOR_GetChart(CString name, K4U64 cpuId, K4U64& chartId, K4TID transId)
 {
     chartId = Record("K4QOR_GetChart", name, cpuId, chartId, transId).chartId;
+    if (chartId == 0)
+        chartId = k4cf::FindChart(name.str(), cpuId);
     return chartId != 0;
 }
 

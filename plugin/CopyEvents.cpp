@@ -1,0 +1,333 @@
+// Copy events: the tasks that a copied chart or block needs in the destination
+// CPU, and the identity and comment of the processing groups of a copied chart.
+#include <mbstring.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "BlobProcessingGroup.h"
+#include "EngineFunctions.h"
+#include "EngineList.h"
+#include "EngineRetry.h"
+#include "ExportFrame.h"
+#include "ExtFuncs.h"
+#include "ObjectEvents.h"
+#include "Trace.h"
+#include "k4chrtfn.h"
+#include "k4livfns.h"
+
+#include "classlib/cstring.h"
+
+namespace {
+
+const char COPY_PRE[] = "UVX_ObjectCopyPre";
+const char COPY_POST[] = "UVX_ObjectCopyPost";
+const char GROUP_IDS[] = "GetGroupIdsOfChart";
+
+const UINT IDS_COPY_FAILED = 8500;
+
+// Buffers of the texts that the engine writes: an object name, a comment.
+const std::size_t OBJECT_NAME_BUFFER = 52;
+const std::size_t COMMENT_BUFFER = 257;
+
+bool Succeeded(EngineErrorId rc)
+{
+    return gl_ErrorIdGet(rc) == kEngineOk;
+}
+
+// Processing groups by name, in the multibyte order of the names.
+struct MbsLess
+{
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return _mbscmp(reinterpret_cast<const unsigned char*>(a.c_str()),
+                       reinterpret_cast<const unsigned char*>(b.c_str())) < 0;
+    }
+};
+typedef std::map<std::string, ObjectId, MbsLess> GroupMap;
+
+// The CPU that holds an object; a cleared output record before each call.
+EngineRetryOutcome GetSourceCpu(ObjectId objectId, ObjectId& sourceCpu, unsigned short transId, bool bRepeat)
+{
+    auto call = [&] {
+        OutCpu outCpu;
+        std::memset(&outCpu, 0, sizeof outCpu);
+        return gl_CpuIdGet(objectId, sourceCpu, outCpu, transId);
+    };
+    if (bRepeat)
+        return callRepeatingTransient(call);
+    return EngineRetryOutcome{gl_ErrorIdGet(call()), false};
+}
+
+// Creates a task from the record in the CPU; true when a repeated write failed too.
+bool WriteTask(ObjectId cpuId, const Iec_Task& record, unsigned short transId)
+{
+    return callRepeatingTransient([&] {
+               ObjectId taskId = 0;
+               return iec_TaskWrite(cpuId, &record, &taskId, transId);
+           })
+        .RepeatFailed();
+}
+
+// Walks the tasks of a CPU; element(taskId) may end the walk by answering false.
+template <class Element>
+std::uint32_t WalkTasks(ObjectId cpuId, unsigned short transId, Element&& element)
+{
+    ObjectId taskId = 0;
+    return walkEngineList(
+        [&](MODE mode) {
+            taskId = 0;
+            return iec_TasksGet(mode, cpuId, &taskId, transId);
+        },
+        [&] { return element(taskId); });
+}
+
+// Writes every task of the source CPU into the destination; 1 when a repeated
+// write failed too. A task whose read failed is not written.
+int CopyTasks(ObjectId sourceId, ObjectId destinationId, unsigned short transId)
+{
+    int result = UVX_DONE;
+    WalkTasks(sourceId, transId, [&](ObjectId taskId) {
+        Iec_Task record;
+        std::memset(&record, 0, sizeof record);
+        if (Succeeded(iec_TaskRead(taskId, &record, transId)) && WriteTask(destinationId, record, transId))
+            result = UVX_FAILED;
+        return true;
+    });
+    return result;
+}
+
+int CopyChartPre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, ObjectId objectId, ObjectId sourceCpu,
+                 unsigned short transId)
+{
+    IEC_OBJECT_TYPE parentKind = IEC_OBJ_NULL;
+    if (Succeeded(iec_ObjectTypeGet(newParentId, &parentKind, transId)) && parentKind == IEC_OBJ_RESOURCE &&
+        sourceCpu != newParentId) {
+        ObjectId parentChart = 0;
+        const std::uint32_t number = gl_ErrorIdGet(iec_BlockVekGet(objectId, &parentChart, transId));
+        if (number == kEngineOk) {
+            YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_PRE, "ist SubPlan");
+        } else if (number == kEngineNotInChart) {
+            K4QOR_CopyBlockTypeImport(hParentWindow, objectId, newParentId, sourceCpu, transId);
+            YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_PRE, "silent copy or silent import");
+        }
+    }
+    // From the source CPU into cpuId, or, when cpuId is the source, into the new parent.
+    const ObjectId destinationId = sourceCpu != cpuId ? cpuId : newParentId;
+    if (sourceCpu == 0)
+        return UVX_DONE;
+    return CopyTasks(sourceCpu, destinationId, transId);
+}
+
+int CopyBlockPre(ObjectId cpuId, ObjectId objectId, ObjectId sourceCpu, const EngineRetryOutcome& cpuLookup,
+                 unsigned short transId)
+{
+    int result = cpuLookup.Failed() ? UVX_FAILED : UVX_DONE;
+    if (cpuId == 0)
+        return result;
+    std::string taskName;
+    WalkTasks(sourceCpu, transId, [&](ObjectId taskId) {
+        K4QOR_GetTaskNamebyObjectId(taskId, objectId, taskName);
+        return taskName.empty();
+    });
+    if (taskName.empty())
+        return result;
+    Iec_Task record;
+    std::memset(&record, 0, sizeof record);
+    SetRecordText(record.name, taskName.c_str());
+    return WriteTask(cpuId, record, transId) ? UVX_FAILED : result;
+}
+
+int ObjectCopyPre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, ObjectId objectId,
+                  unsigned short transId)
+{
+    if (IsInTestMode(cpuId))
+        return UVX_FAILED;
+    if (!CheckCpuDataVersion(cpuId, transId))
+        return UVX_FURTHER;
+    IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
+    if (!Succeeded(iec_ObjectTypeGet(objectId, &kind, transId)))
+        return UVX_DONE;
+    ObjectId sourceCpu = 0;
+    if (kind == IEC_OBJ_VEK) {
+        GetSourceCpu(objectId, sourceCpu, transId, false);
+        return CopyChartPre(hParentWindow, cpuId, newParentId, objectId, sourceCpu, transId);
+    }
+    const EngineRetryOutcome cpuLookup = GetSourceCpu(objectId, sourceCpu, transId, true);
+    return CopyBlockPre(cpuId, objectId, sourceCpu, cpuLookup, transId);
+}
+
+// The chart reached from a block by climbing its parent charts.
+ObjectId OutermostChart(ObjectId blockId, unsigned short transId)
+{
+    ObjectId reached = blockId;
+    for (;;) {
+        ObjectId parent = 0;
+        if (!Succeeded(iec_BlockVekGet(reached, &parent, transId)))
+            return reached;
+        reached = parent;
+    }
+}
+
+// The processing groups of the CPU's tasks whose first block lies in the chart.
+bool GetGroupIdsOfChart(ObjectId cpuId, ObjectId chartId, unsigned short transId, GroupMap& out)
+{
+    if (chartId == 0 || cpuId == 0)
+        return false;
+    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    if (!Succeeded(iec_ObjectTypeGet(chartId, &kind, transId)) || kind != IEC_OBJ_VEK)
+        return false;
+    const std::uint32_t tasksEnd = WalkTasks(cpuId, transId, [&](ObjectId taskId) {
+        ObjectId elementId = 0;
+        IEC_OBJECT_TYPE elementKind = kListObjectTypePreset;
+        const std::uint32_t elementsEnd = walkEngineList(
+            [&](MODE mode) {
+                elementId = 0;
+                elementKind = kListObjectTypePreset;
+                return iec_TaskElementsGet(mode, IEC_SELECT_ALL, taskId, &elementId, &elementKind, transId);
+            },
+            [&] {
+                if (elementKind != IEC_OBJ_PROCESSING_GROUP)
+                    return;
+                ObjectId blockId = 0;
+                IEC_OBJECT_TYPE blockKind = kListObjectTypePreset;
+                const std::uint32_t number = gl_ErrorIdGet(
+                    iec_ProcessingGroupBlocksGet(M_FIRST, IEC_SELECT_ALL, elementId, &blockId, &blockKind, transId));
+                if (number != kEngineOk && number != kEngineListLast)
+                    return;
+                if (OutermostChart(blockId, transId) != chartId)
+                    return;
+                char name[OBJECT_NAME_BUFFER] = "";
+                if (Succeeded(gl_ObjectNameGet(elementId, name, transId)))
+                    out[RecordText(name)] = elementId;
+            });
+        if (!engineListComplete(elementsEnd))
+            YAV::Trace(YAV::TRACE_LEVEL_ERROR, GROUP_IDS, "GroupId failed.");
+        return true;
+    });
+    if (!engineListComplete(tasksEnd))
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, GROUP_IDS, "TaskId failed.");
+    return true;
+}
+
+// A group's name without the suffix that a copy adds: cut before its first "(".
+std::string GroupKey(const std::string& name)
+{
+    return name.substr(0, name.find('('));
+}
+
+// Carries the identity and the comment of the old group over to the new one.
+void CarryGroupOver(ObjectId oldGroupId, ObjectId newGroupId, unsigned short transId)
+{
+    CBlobProcessingGroup newRecord(newGroupId, transId);
+    CBlobProcessingGroup oldRecord(oldGroupId, transId);
+    newRecord.SetOwnerId(newGroupId);
+    newRecord.SetXMLid(oldRecord.GetXMLid());
+    newRecord.Write(newGroupId, transId);
+
+    char comment[COMMENT_BUFFER] = "";
+    if (Succeeded(gl_ObjectCommentGet(oldGroupId, comment, transId))) {
+        comment[COMMENT_BUFFER - 1] = 0;
+        gl_ObjectCommentSet(newGroupId, comment, transId);
+    }
+}
+
+int ObjectCopyPost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, ObjectId oldObjectId,
+                   ObjectId newObjectId, unsigned short transId)
+{
+    const CString strParameters = ObjectChangedParameters(cpuId, oldParentId, oldObjectId, newObjectId);
+    CExportContext ctx(COPY_POST, hParentWindow, IDS_COPY_FAILED, true);
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_POST, "%s", static_cast<const char*>(strParameters));
+    if (!CheckAppVersion(hParentWindow))
+        return UVX_FAILED;
+
+    ObjectId rootChartId = 0;
+    if (!K4QOR_RootPlanFromVarOrBlock(newObjectId, rootChartId, transId))
+        return UVX_FAILED;
+    bool bFlag = false;
+    if (!K4QOR_CheckQORVersion(hParentWindow, cpuId, rootChartId == newObjectId ? 0 : rootChartId, bFlag, true,
+                               transId))
+        return UVX_FAILED;
+
+    ObjectId sourceCpu = 0;
+    if (GetSourceCpu(oldObjectId, sourceCpu, transId, true).Failed())
+        return UVX_FAILED;
+
+    // Only the copy of a top-level chart carries its groups over.
+    ObjectId parentChart = 0;
+    if (gl_ErrorIdGet(iec_BlockVekGet(oldObjectId, &parentChart, transId)) != kEngineNotInChart || parentChart != 0)
+        return UVX_DONE;
+
+    GroupMap oldGroups, newGroups;
+    const bool bOld = GetGroupIdsOfChart(sourceCpu, oldObjectId, transId, oldGroups);
+    const bool bNew = GetGroupIdsOfChart(cpuId, newObjectId, transId, newGroups);
+    if (!bOld || !bNew || oldGroups.size() != newGroups.size() || newGroups.empty())
+        return UVX_DONE;
+    for (const GroupMap::value_type& group : newGroups) {
+        auto old = oldGroups.find(GroupKey(group.first));
+        if (old != oldGroups.end())
+            CarryGroupOver(old->second, group.second, transId);
+    }
+    return UVX_DONE;
+}
+
+// The block type and task copies: nothing to do once the checks pass.
+int NothingToCopy(const char* lpszExport, HWND hParentWindow, ObjectId cpuId, ObjectId destinationCpuId,
+                  ObjectId objectId, unsigned short* pResult, unsigned short transId, const char* lpszFormat)
+{
+    if (!CheckAppVersion(hParentWindow))
+        return UVX_FAILED;
+    if (!CheckCpuDataVersion(cpuId, transId))
+        return UVX_FAILED;
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, lpszExport, lpszFormat, HwndValue(hParentWindow), cpuId, destinationCpuId,
+               objectId, transId);
+    if (pResult)
+        *pResult = 0;
+    return UVX_DONE;
+}
+
+} // namespace
+
+extern "C" int __cdecl UVX_ObjectCopyPre(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 newParentId,
+                                         unsigned __int64 objectId, unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier(COPY_PRE,
+                            [&] { return ObjectCopyPre(hParentWindow, cpuId, newParentId, objectId, transId); });
+}
+
+extern "C" int __cdecl UVX_ObjectCopyPost(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 oldParentId,
+                                          unsigned __int64 oldObjectId, unsigned __int64 newObjectId,
+                                          unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier(COPY_POST, [&] {
+        return ObjectCopyPost(hParentWindow, cpuId, oldParentId, oldObjectId, newObjectId, transId);
+    });
+}
+
+extern "C" int __cdecl UVX_BlockTypeCopy(HWND hParentWindow, unsigned __int64 cpuId,
+                                         unsigned __int64 destinationCpuId, unsigned __int64 blockTypeId,
+                                         unsigned short* pResult, unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier("UVX_BlockTypeCopy", [&] {
+        return NothingToCopy("UVX_BlockTypeCopy", hParentWindow, cpuId, destinationCpuId, blockTypeId, pResult,
+                             transId,
+                             "hParentWindow = 0x%08X, cpuId = %I64d, destinationCpuId = %I64d, blockTypeId = %I64d, "
+                             "transId = %hu");
+    });
+}
+
+extern "C" int __cdecl UVX_TaskCopy(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 destinationCpuId,
+                                    unsigned __int64 taskId, unsigned short* pResult, unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier("UVX_TaskCopy", [&] {
+        return NothingToCopy("UVX_TaskCopy", hParentWindow, cpuId, destinationCpuId, taskId, pResult, transId,
+                             "hParentWindow = 0x%08X, cpuId = %I64d, destinationCpuId = %I64d, taskId = %I64d, "
+                             "transId = %hu");
+    });
+}

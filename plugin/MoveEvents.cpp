@@ -1,0 +1,245 @@
+// Move events: the run-sequence pointer of a chart steps off a block that
+// leaves it, and moved blocks go back into the run sequence at the pointer of
+// their new root chart.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "EngineFunctions.h"
+#include "ExportFrame.h"
+#include "ExtFuncs.h"
+#include "ObjectEvents.h"
+#include "Trace.h"
+#include "k4chrtfn.h"
+
+#include "classlib/cstring.h"
+
+namespace {
+
+const char MOVE_PRE[] = "UVX_ObjectMovePre";
+const char MOVE_POST[] = "UVX_ObjectMovePost";
+
+const UINT IDS_MOVE_FAILED = 8500;
+
+// Numbers the move handling goes on after.
+const std::uint32_t ERROR_LAST_INSTALLATION = 169;   // gl_ObjectAsTasksGet
+const std::uint32_t ERROR_NO_PREDECESSOR = 28;       // gl_ProcSeqElemPredGet
+
+std::uint32_t ErrorNumber(EngineErrorId rc)
+{
+    return gl_ErrorIdGet(rc);
+}
+
+bool Failed(EngineErrorId rc)
+{
+    return ErrorNumber(rc) != kEngineOk;
+}
+
+// A chart's run-sequence pointer: where new blocks of the chart are inserted.
+struct RunSeqPointer
+{
+    ObjectId asTaskId = 0;
+    ObjectId parentId = 0;
+    ObjectId predId = 0;
+};
+
+bool GetRunSeqPointer(ObjectId chartId, RunSeqPointer& pointer, unsigned short transId)
+{
+    return !Failed(gl_LocalRunSeqPtrGet(chartId, &pointer.asTaskId, &pointer.parentId, &pointer.predId, transId));
+}
+
+// The first installation of an object in a task: its group (0 directly in the
+// task) and the task. The record is cleared first, so that an answer that
+// leaves it unfilled reads as empty texts.
+struct Installation
+{
+    ObjectId groupId = 0;
+    ObjectId asTaskId = 0;
+    OutAsTask record;
+};
+
+bool GetInstallation(ObjectId objectId, Installation& installation, unsigned short transId)
+{
+    std::memset(&installation.record, 0, sizeof installation.record);
+    const std::uint32_t number = ErrorNumber(gl_ObjectAsTasksGet(
+        M_FIRST, objectId, &installation.groupId, &installation.asTaskId, &installation.record, transId));
+    return number == kEngineOk || number == ERROR_LAST_INSTALLATION;
+}
+
+// The root chart of an object and the check of its product version.
+bool GetRootChart(ObjectId objectId, ObjectId& rootChartId, unsigned short transId)
+{
+    return K4QOR_RootPlanFromVarOrBlock(objectId, rootChartId, transId);
+}
+
+bool CheckChartVersion(HWND hParentWindow, ObjectId cpuId, ObjectId chartId, unsigned short transId)
+{
+    bool bFlag = false;
+    return K4QOR_CheckQORVersion(hParentWindow, cpuId, chartId, bFlag, true, transId);
+}
+
+bool IsChart(ObjectId objectId, bool& bChart, unsigned short transId)
+{
+    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    if (Failed(iec_ObjectTypeGet(objectId, &kind, transId)))
+        return false;
+    bChart = kind == IEC_OBJ_VEK;
+    return true;
+}
+
+int ObjectMovePre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, ObjectId objectId,
+                  unsigned short transId)
+{
+    if (!CheckCpuDataVersion(cpuId, transId))
+        return UVX_FAILED;
+    CString strParameters;
+    strParameters.Format("cpuId = %I64x, new parentId = %I64x, old objectId %I64x", cpuId, newParentId, objectId);
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, MOVE_PRE, "%s", static_cast<const char*>(strParameters));
+
+    ObjectId rootChartId = 0;
+    if (!GetRootChart(objectId, rootChartId, transId))
+        return UVX_FAILED;
+    if (rootChartId == objectId)
+        return UVX_DONE;
+    if (!CheckChartVersion(hParentWindow, cpuId, rootChartId, transId))
+        return UVX_FAILED;
+    bool bChart = false;
+    if (!IsChart(objectId, bChart, transId))
+        return UVX_FAILED;
+    if (bChart)
+        return UVX_DONE;
+
+    Installation installation;
+    if (!GetInstallation(objectId, installation, transId))
+        return UVX_FAILED;
+    ObjectId predId = 0;
+    unsigned long long predParent = 0;
+    const std::uint32_t number =
+        ErrorNumber(gl_ProcSeqElemPredGet(installation.asTaskId, objectId, &predId, &predParent, transId));
+    if (number == ERROR_NO_PREDECESSOR)
+        predId = 0;
+    else if (number != kEngineOk)
+        return UVX_FAILED;
+
+    RunSeqPointer pointer;
+    if (!GetRunSeqPointer(rootChartId, pointer, transId))
+        return UVX_FAILED;
+    if (pointer.predId != objectId)
+        return UVX_DONE;
+    // The pointer stands behind the block that leaves: behind its predecessor, or at its parent's start.
+    EngineErrorId rc = 0;
+    if (predId != 0)
+        rc = gl_LocalRunSeqPtrSet(rootChartId, pointer.asTaskId, predId, transId);
+    else if (pointer.parentId != 0)
+        rc = gl_LocalRunSeqPtrSet(rootChartId, pointer.parentId, 0, transId);
+    return Failed(rc) ? UVX_FAILED : UVX_DONE;
+}
+
+// Passes the records group by group (consecutive records of one tpName) to the
+// library, which positions each group under the parent.
+void PositionGroups(const std::vector<MoveBlockInfoT>& blocks, ObjectId parentId, unsigned short transId)
+{
+    std::vector<MoveBlockInfoT> group;
+    std::string groupName;
+    for (const MoveBlockInfoT& block : blocks) {
+        const std::string name = RecordText(block.tpName);
+        if (!group.empty() && name != groupName) {
+            K4QOR_GetGroupPos(group, parentId, transId);
+            group.clear();
+        }
+        if (group.empty())
+            groupName = name;
+        group.push_back(block);
+    }
+    if (!group.empty())
+        K4QOR_GetGroupPos(group, parentId, transId);
+}
+
+int MoveChartPost(ObjectId oldObjectId, const RunSeqPointer& pointer, unsigned short transId)
+{
+    std::vector<MoveBlockInfoT> blocks;
+    K4QOR_SearchMoveBlocks(oldObjectId, blocks, transId);
+    if (blocks.empty())
+        return UVX_DONE;
+    K4QOR_SortTpName(blocks);
+    PositionGroups(blocks, pointer.parentId, transId);
+    return UVX_DONE;
+}
+
+int MoveBlockPost(ObjectId cpuId, ObjectId newObjectId, RunSeqPointer pointer, unsigned short transId)
+{
+    Installation installation;
+    if (!GetInstallation(newObjectId, installation, transId))
+        return UVX_FAILED;
+    const std::string chartNameHead = RecordText(installation.record.chartNameHead);
+    if (!chartNameHead.empty()) {
+        // The block's group belongs to a chart of its own: insert at that chart's pointer.
+        const CString strChartName((chartNameHead + RecordText(installation.record.chartNameTail)).c_str());
+        ObjectId chartId = 0;
+        K4QOR_GetChart(strChartName, cpuId, chartId, transId);
+        if (!GetRunSeqPointer(chartId, pointer, transId))
+            return UVX_FAILED;
+    }
+    GlElemList elements;
+    elements.elements = &newObjectId;
+    elements.count = 1;
+    return Failed(gl_RunSeqElemsMove(&elements, installation.groupId, pointer.parentId, pointer.predId, transId))
+               ? UVX_FAILED
+               : UVX_DONE;
+}
+
+int ObjectMovePost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, ObjectId oldObjectId,
+                   ObjectId newObjectId, unsigned short transId)
+{
+    const CString strParameters = ObjectChangedParameters(cpuId, oldParentId, oldObjectId, newObjectId);
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, MOVE_POST, "%s", static_cast<const char*>(strParameters));
+    if (oldParentId == 0)
+        return UVX_DONE;
+    CExportContext ctx(MOVE_POST, hParentWindow, IDS_MOVE_FAILED, true);
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, MOVE_POST, "%s", static_cast<const char*>(strParameters));
+    if (!CheckAppVersion(hParentWindow))
+        return UVX_FAILED;
+
+    ObjectId newRootId = 0;
+    if (!GetRootChart(newObjectId, newRootId, transId))
+        return UVX_FAILED;
+    if (newRootId == newObjectId || newRootId == oldParentId)
+        return UVX_DONE;
+    if (!CheckChartVersion(hParentWindow, cpuId, newRootId, transId))
+        return UVX_FAILED;
+    ObjectId oldRootId = 0;
+    if (!GetRootChart(oldParentId, oldRootId, transId))
+        return UVX_FAILED;
+    if (oldRootId == newRootId)
+        return UVX_DONE;
+
+    RunSeqPointer pointer;
+    if (!GetRunSeqPointer(newRootId, pointer, transId))
+        return UVX_FAILED;
+    bool bChart = false;
+    if (!IsChart(oldObjectId, bChart, transId))
+        return UVX_FAILED;
+    return bChart ? MoveChartPost(oldObjectId, pointer, transId)
+                  : MoveBlockPost(cpuId, newObjectId, pointer, transId);
+}
+
+} // namespace
+
+extern "C" int __cdecl UVX_ObjectMovePre(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 newParentId,
+                                         unsigned __int64 objectId, unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier(MOVE_PRE,
+                            [&] { return ObjectMovePre(hParentWindow, cpuId, newParentId, objectId, transId); });
+}
+
+extern "C" int __cdecl UVX_ObjectMovePost(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 oldParentId,
+                                          unsigned __int64 oldObjectId, unsigned __int64 newObjectId,
+                                          unsigned short transId)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier(MOVE_POST, [&] {
+        return ObjectMovePost(hParentWindow, cpuId, oldParentId, oldObjectId, newObjectId, transId);
+    });
+}

@@ -1,0 +1,59 @@
+#include "EngineLink.h"
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+namespace k4cf {
+
+namespace {
+
+template <class F>
+void Bind(HMODULE hEngine, const char* name, F& entry)
+{
+    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(hEngine, name)));
+}
+
+} // namespace
+
+const EngineControl* Engine()
+{
+    static const EngineControl control = [] {
+        EngineControl c;
+        HMODULE hEngine = GetModuleHandleA("Q9DATMOD.DLL");
+        if (!hEngine)
+            hEngine = LoadLibraryA("Q9DATMOD.DLL");
+        if (hEngine) {
+            Bind(hEngine, "q9sim_Kind", c.kind);
+            Bind(hEngine, "q9sim_Path", c.path);
+            Bind(hEngine, "q9sim_Id", c.id);
+            Bind(hEngine, "q9sim_Create", c.create);
+            Bind(hEngine, "q9sim_DumpObject", c.dumpObject);
+            Bind(hEngine, "gl_RunSeqElemsMove", c.runSeqElemsMove);
+        }
+        return c;
+    }();
+    return control.kind && control.path && control.id && control.create && control.dumpObject &&
+                   control.runSeqElemsMove
+               ? &control
+               : nullptr;
+}
+
+bool ImportIntoCpu(K4U64 cpuId, const std::vector<std::string>& specs)
+{
+    const EngineControl* engine = Engine();
+    if (!engine || engine->kind(cpuId) != KIND_RESOURCE)
+        return false;
+    const std::string cpuPath = engine->path(cpuId);
+    for (const std::string& spec : specs) {
+        const nlohmann::json node = nlohmann::json::parse(spec, nullptr, false);
+        if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
+            return false;
+        if (engine->id((cpuPath + "/" + node["name"].get<std::string>()).c_str()) == 0 &&
+            engine->create(cpuId, spec.c_str()) == 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace k4cf

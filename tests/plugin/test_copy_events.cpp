@@ -1,0 +1,495 @@
+// Copy events through the module's exports, with the host's copies made in the
+// simulated engine between them: tasks and block types for the destination CPU,
+// the identity and comment of copied processing groups, the refusals.
+#include "ModuleFixture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BlobProcessingGroup.h"
+#include "classlib/cstring.h"
+#include "EngineState.h"
+#include "TraceLines.h"
+#include "k4chrtfn_control.h"
+#include "k4livfns_control.h"
+#include "k4tracer_control.h"
+#include "q9sim.h"
+
+namespace {
+
+using qortest::AddFault;
+using qortest::ChildNames;
+using qortest::CommentOf;
+using qortest::EngineCalls;
+using qortest::HexText;
+using qortest::IdText;
+using qortest::LibraryId;
+using qortest::ObjectJson;
+using qortest::RecordOf;
+
+const unsigned short TRANS_ID = 0x0815;
+const unsigned long long TRANSIENT = 0x20125;
+const unsigned long long BAD_ARGUMENT = 0x20103;
+
+// CPU1 runs the chart Line (with its sub-chart Detail) in three processing
+// groups of two tasks; CPU2 has one task and no block types. The task Slow
+// carries engine bytes behind its name.
+const char PROJECT[] = R"({
+  "format": "q9datmod-project", "version": 1,
+  "project": {
+    "name": "Plant", "path": "C:\\Projects\\Plant", "file": "Plant.prj",
+    "children": [
+      {"kind": "resource", "name": "CPU1", "children": [
+        {"kind": "functionBlockType", "name": "ADD", "children": [
+          {"kind": "inVarType", "name": "IN1", "dataType": "INT"},
+          {"kind": "outVarType", "name": "OUT", "dataType": "INT"}]},
+        {"kind": "functionBlockType", "name": "PID", "children": [
+          {"kind": "inVarType", "name": "PV", "dataType": "REAL"}]},
+        {"kind": "functionBlockType", "name": "UNUSED"},
+        {"kind": "chart", "name": "Line", "children": [
+          {"kind": "functionBlock", "name": "Sum", "type": "ADD"},
+          {"kind": "functionBlock", "name": "Ctrl", "type": "PID"},
+          {"kind": "functionBlock", "name": "Sum2", "type": "ADD"},
+          {"kind": "functionBlock", "name": "Spare", "type": "ADD"},
+          {"kind": "chart", "name": "Detail", "children": [
+            {"kind": "functionBlock", "name": "Inner", "type": "ADD"}]}]},
+        {"kind": "chart", "name": "Other"},
+        {"kind": "task", "name": "Fast", "children": [
+          {"kind": "processingGroup", "name": "Line", "chart": "CPU1/Line", "comment": "the line",
+           "runSeq": ["CPU1/Line/Sum"]},
+          {"kind": "processingGroup", "name": "Control", "chart": "CPU1/Line", "comment": "control loop",
+           "runSeq": ["CPU1/Line/Ctrl"]}]},
+        {"kind": "task", "name": "Slow",
+         "record": "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000a0b0c0d",
+         "children": [
+          {"kind": "processingGroup", "name": "Detail", "chart": "CPU1/Line", "comment": "details",
+           "runSeq": ["CPU1/Line/Detail/Inner", "CPU1/Line/Sum2"]}]},
+        {"kind": "task", "name": "Idle"}]},
+      {"kind": "resource", "name": "CPU2", "children": [
+        {"kind": "chart", "name": "Plan"},
+        {"kind": "task", "name": "Fast"}]}]
+  }
+})";
+
+// The identities stored with the groups of Line.
+const LONG XMLID_LINE = 101;
+const LONG XMLID_CONTROL = 102;
+const LONG XMLID_DETAIL = 103;
+
+class CopyEventsTest : public qortest::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        ASSERT_EQ(0, q9sim_LoadText(PROJECT)) << q9sim_LastError();
+        m_cpu1 = Id("CPU1");
+        m_cpu2 = Id("CPU2");
+        m_line = Id("CPU1/Line");
+        StoreXMLid("CPU1/Fast/Line", XMLID_LINE);
+        StoreXMLid("CPU1/Fast/Control", XMLID_CONTROL);
+        StoreXMLid("CPU1/Slow/Detail", XMLID_DETAIL);
+        Initialize();
+        Forget();
+    }
+
+    // Forgets the calls so far: of the engine and of the chart function library.
+    static void Forget()
+    {
+        q9sim_CallLogClear();
+        K4CF_Control()->calls.clear();
+        k4tracer_Reset();
+    }
+
+    static void StoreXMLid(const char* groupPath, LONG xmlId)
+    {
+        CBlobProcessingGroup record(0, TRANS_ID);
+        record.SetXMLid(xmlId);
+        record.Write(Id(groupPath), TRANS_ID);
+    }
+    static CBlobProcessingGroup GroupRecord(const std::string& groupPath)
+    {
+        return CBlobProcessingGroup(Id(groupPath.c_str()), TRANS_ID);
+    }
+
+    int CopyPre(ObjectId cpuId, ObjectId newParentId, ObjectId objectId)
+    {
+        return QOR_EXPORT(UVX_ObjectCopyPre)(m_hWindow, cpuId, newParentId, objectId, TRANS_ID);
+    }
+    int CopyPost(ObjectId cpuId, ObjectId oldParentId, ObjectId oldObjectId, ObjectId newObjectId)
+    {
+        return QOR_EXPORT(UVX_ObjectCopyPost)(m_hWindow, cpuId, oldParentId, oldObjectId, newObjectId, TRANS_ID);
+    }
+
+    // The host's copy, installed where the originals run.
+    static ObjectId HostCopy(ObjectId objectId, ObjectId newParentId)
+    {
+        const ObjectId copy = q9sim_Copy(objectId, newParentId, nullptr, Q9SIM_COPY_BLOBS | Q9SIM_COPY_RUNSEQ);
+        EXPECT_NE(0u, copy) << q9sim_LastError();
+        return copy;
+    }
+
+    // The resources the module wrote tasks into, one entry per write.
+    static std::vector<std::string> TaskWriteTargets()
+    {
+        std::vector<std::string> targets;
+        for (const nlohmann::json& call : EngineCalls("iec_TaskWrite"))
+            targets.push_back(call["args"]["resourceId"].get<std::string>());
+        return targets;
+    }
+
+    static std::vector<std::string> Tasks(const char* cpu) { return ChildNames(cpu, "task"); }
+
+    ObjectId m_cpu1 = 0;
+    ObjectId m_cpu2 = 0;
+    ObjectId m_line = 0;
+};
+
+TEST_F(CopyEventsTest, ChartCopiedToAnotherCpuGetsItsBlockTypesTasksAndGroups)
+{
+    EXPECT_EQ(0, CopyPre(m_cpu2, m_cpu2, m_line));
+
+    // The block types that the chart's blocks use, also in its sub-chart, and no other.
+    const std::vector<K4ChrtFnCall> imports = K4CF_Control()->CallsOf("K4QOR_CopyBlockTypeImport");
+    ASSERT_EQ(1u, imports.size());
+    EXPECT_EQ((std::vector<std::string>{LibraryId(m_line), LibraryId(m_cpu2), LibraryId(m_cpu1), "2069"}),
+              std::vector<std::string>(imports[0].args.begin() + 1, imports[0].args.end()));
+    EXPECT_EQ((std::vector<std::string>{"ADD", "PID"}), ChildNames("CPU2", "functionBlockType"));
+    EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectCopyPre", "silent copy or silent import"));
+
+    // Every task of the source: the existing one refused without harm, the others created
+    // from their records byte for byte.
+    EXPECT_EQ((std::vector<std::string>(3, IdText(m_cpu2))), TaskWriteTargets());
+    EXPECT_EQ((std::vector<std::string>{"Fast", "Slow", "Idle"}), Tasks("CPU2"));
+    EXPECT_EQ(RecordOf(Id("CPU1/Slow")), RecordOf(Id("CPU2/Slow")));
+
+    // The host copies; the groups of the copy are named like the originals.
+    const ObjectId copy = HostCopy(m_line, m_cpu2);
+    Forget();
+    EXPECT_EQ(0, CopyPost(m_cpu2, m_cpu1, m_line, copy));
+    struct
+    {
+        const char* original;
+        const char* copy;
+        LONG xmlId;
+    } const groups[] = {{"CPU1/Fast/Line", "CPU2/Fast/Line", XMLID_LINE},
+                        {"CPU1/Fast/Control", "CPU2/Fast/Control", XMLID_CONTROL},
+                        {"CPU1/Slow/Detail", "CPU2/Slow/Detail", XMLID_DETAIL}};
+    for (const auto& group : groups) {
+        SCOPED_TRACE(group.copy);
+        CBlobProcessingGroup record = GroupRecord(group.copy);
+        EXPECT_EQ(group.xmlId, record.GetXMLid());
+        EXPECT_EQ(Id(group.copy), record.GetOwnerId());
+        EXPECT_EQ(CommentOf(group.original), CommentOf(group.copy));
+        EXPECT_EQ(group.xmlId, GroupRecord(group.original).GetXMLid()) << "the original keeps its record";
+    }
+    // The top-level copy is checked as a chart of its own.
+    const std::vector<K4ChrtFnCall> checks = K4CF_Control()->CallsOf("K4QOR_CheckQORVersion");
+    ASSERT_EQ(1u, checks.size());
+    EXPECT_EQ("0x0", checks[0].args[2]);
+}
+
+TEST_F(CopyEventsTest, TaskWriteMeetingTheTransientNumberIsRepeatedOnce)
+{
+    struct
+    {
+        int transientAnswers;   // of the first write, in a row
+        int status;
+        size_t writes;
+        bool slowCreated;
+    } const cases[] = {{1, 0, 4, true}, {2, 1, 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.transientAnswers);
+        ASSERT_EQ(0, q9sim_LoadText(PROJECT)) << q9sim_LastError();
+        Forget();
+        // The second task of the walk (Slow) is the one that meets the transient answers.
+        for (int i = 0; i < c.transientAnswers; ++i)
+            AddFault("iec_TaskWrite", TRANSIENT, 2 + i);
+        EXPECT_EQ(c.status, CopyPre(Id("CPU2"), Id("CPU2"), Id("CPU1/Line")));
+        const std::vector<nlohmann::json> writes = EngineCalls("iec_TaskWrite");
+        ASSERT_EQ(c.writes, writes.size()) << "the walk goes on after a failed repeat";
+        EXPECT_EQ(writes[1]["args"]["record"], writes[2]["args"]["record"]) << "the same write once more";
+        const std::vector<std::string> tasks = Tasks("CPU2");
+        EXPECT_EQ(c.slowCreated, std::find(tasks.begin(), tasks.end(), "Slow") != tasks.end());
+        EXPECT_NE(tasks.end(), std::find(tasks.begin(), tasks.end(), "Idle"));
+    }
+}
+
+TEST_F(CopyEventsTest, TaskWhoseReadFailedIsNotWritten)
+{
+    for (const char* failing : {"CPU1/Fast", "CPU1/Slow", "CPU1/Idle"}) {
+        SCOPED_TRACE(failing);
+        ASSERT_EQ(0, q9sim_LoadText(PROJECT)) << q9sim_LastError();
+        Forget();
+        AddFault("iec_TaskRead", BAD_ARGUMENT, 0, Id(failing));
+        EXPECT_EQ(0, CopyPre(Id("CPU2"), Id("CPU2"), Id("CPU1/Line")));
+        EXPECT_EQ(2u, EngineCalls("iec_TaskWrite").size());
+        for (const nlohmann::json& write : EngineCalls("iec_TaskWrite")) {
+            // Each record written is the record of a task that was read.
+            const std::string record = write["args"]["record"].get<std::string>();
+            EXPECT_TRUE(record.rfind(HexText("Fast"), 0) == 0 || record.rfind(HexText("Slow"), 0) == 0 ||
+                        record.rfind(HexText("Idle"), 0) == 0)
+                << record;
+        }
+        std::vector<std::string> expected;
+        for (const char* task : {"Fast", "Slow", "Idle"})
+            if (std::string("CPU1/") + task != failing || std::strcmp(task, "Fast") == 0)
+                expected.push_back(task);
+        EXPECT_EQ(expected, Tasks("CPU2"));
+    }
+}
+
+TEST_F(CopyEventsTest, ChartCopiedWithinItsCpuWritesTheTasksIntoTheNewParent)
+{
+    const ObjectId other = Id("CPU1/Other");
+    for (ObjectId newParent : {m_cpu1, other}) {
+        SCOPED_TRACE(IdText(newParent));
+        Forget();
+        EXPECT_EQ(0, CopyPre(m_cpu1, newParent, m_line));
+        EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CopyBlockTypeImport").empty());
+        EXPECT_EQ((std::vector<std::string>(3, IdText(newParent))), TaskWriteTargets());
+        EXPECT_EQ((std::vector<std::string>{"Fast", "Slow", "Idle"}), Tasks("CPU1"));
+    }
+}
+
+TEST_F(CopyEventsTest, GroupsOfACopyWithinItsCpuMatchTheirOriginalsByNameBeforeTheParenthesis)
+{
+    const ObjectId copy = HostCopy(m_line, m_cpu1);
+    ASSERT_EQ("Line(1)", ObjectJson(copy)["name"]);
+    Forget();
+    EXPECT_EQ(0, CopyPost(m_cpu1, m_cpu1, m_line, copy));
+    EXPECT_EQ(XMLID_LINE, GroupRecord("CPU1/Fast/Line(1)").GetXMLid());
+    EXPECT_EQ(XMLID_CONTROL, GroupRecord("CPU1/Fast/Control(1)").GetXMLid());
+    EXPECT_EQ(XMLID_DETAIL, GroupRecord("CPU1/Slow/Detail(1)").GetXMLid());
+    EXPECT_EQ(Id("CPU1/Slow/Detail(1)"), GroupRecord("CPU1/Slow/Detail(1)").GetOwnerId());
+    EXPECT_EQ("the line", CommentOf("CPU1/Fast/Line(1)"));
+    EXPECT_EQ("control loop", CommentOf("CPU1/Fast/Control(1)"));
+    EXPECT_EQ("details", CommentOf("CPU1/Slow/Detail(1)"));
+    EXPECT_EQ(3u, EngineCalls("gl_ObjectCommentSet").size());
+    EXPECT_EQ(TRANS_ID, EngineCalls("gl_ObjectCommentSet")[0]["args"]["prevTransactionId"].get<int>());
+}
+
+TEST_F(CopyEventsTest, DifferentGroupCountsCarryNothingOver)
+{
+    struct
+    {
+        const char* name;
+        const char* change;   // of the copy's groups
+    } const cases[] = {{"four against three", "add"}, {"two against three", "remove"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, q9sim_LoadText(PROJECT)) << q9sim_LastError();
+        const ObjectId copy = HostCopy(Id("CPU1/Line"), Id("CPU1"));
+        if (std::string(c.change) == "add")
+            ASSERT_NE(0u, q9sim_Create(Id("CPU1/Idle"),
+                                       R"({"kind": "processingGroup", "name": "Extra", "runSeq": ["CPU1/Line(1)/Spare"]})"))
+                << q9sim_LastError();
+        else
+            ASSERT_EQ(0, q9sim_Remove(Id("CPU1/Slow/Detail(1)"))) << q9sim_LastError();
+        Forget();
+        EXPECT_EQ(0, CopyPost(Id("CPU1"), Id("CPU1"), Id("CPU1/Line"), copy));
+        EXPECT_EQ(LONG(CBlobProcessingGroup::kDefaultXMLid), GroupRecord("CPU1/Fast/Line(1)").GetXMLid());
+        EXPECT_EQ("", CommentOf("CPU1/Fast/Line(1)"));
+        EXPECT_TRUE(EngineCalls("iec_BlobWrite").empty());
+        EXPECT_TRUE(EngineCalls("gl_ObjectCommentSet").empty());
+    }
+}
+
+TEST_F(CopyEventsTest, FailedWalkOfTheGroupMapIsTracedAndEndsItsList)
+{
+    struct
+    {
+        const char* function;
+        unsigned nth;           // the call of the old chart's walk that fails
+        const char* text;
+        size_t slowElementCalls;   // of both maps
+    } const cases[] = {{"iec_TasksGet", 2, "TaskId failed.", 2}, {"iec_TaskElementsGet", 1, "GroupId failed.", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        ASSERT_EQ(0, q9sim_LoadText(PROJECT)) << q9sim_LastError();
+        const ObjectId copy = HostCopy(Id("CPU1/Line"), Id("CPU1"));
+        Forget();
+        AddFault(c.function, BAD_ARGUMENT, c.nth);
+        EXPECT_EQ(0, CopyPost(Id("CPU1"), Id("CPU1"), Id("CPU1/Line"), copy));
+        EXPECT_EQ(1, qortest::CountTraceLines(4, "GetGroupIdsOfChart", c.text));
+        // A failed task list ends the walk; a failed element list only its task's.
+        size_t slowCalls = 0;
+        for (const nlohmann::json& call : EngineCalls("iec_TaskElementsGet"))
+            slowCalls += call["args"]["taskId"] == IdText(Id("CPU1/Slow"));
+        EXPECT_EQ(c.slowElementCalls, slowCalls);
+        EXPECT_TRUE(EngineCalls("iec_BlobWrite").empty()) << "the maps differ";
+    }
+}
+
+TEST_F(CopyEventsTest, SubChartCopyCarriesNothingOver)
+{
+    const ObjectId detail = Id("CPU1/Line/Detail");
+    // Into another CPU: no block-type import for a chart inside a chart.
+    EXPECT_EQ(0, CopyPre(m_cpu2, m_cpu2, detail));
+    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CopyBlockTypeImport").empty());
+    EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectCopyPre", "ist SubPlan"));
+
+    const ObjectId copy = HostCopy(detail, Id("CPU1/Other"));
+    Forget();
+    EXPECT_EQ(0, CopyPost(m_cpu1, m_line, detail, copy));
+    EXPECT_TRUE(EngineCalls("iec_TasksGet").empty()) << "no group pass";
+    EXPECT_TRUE(EngineCalls("iec_BlobWrite").empty());
+}
+
+TEST_F(CopyEventsTest, BlockCopyCreatesTheTaskThatRunsItFromItsNameAlone)
+{
+    // Inner runs in a group of Slow, which CPU2 lacks.
+    const ObjectId inner = Id("CPU1/Line/Detail/Inner");
+    EXPECT_EQ(0, CopyPre(m_cpu2, Id("CPU2/Plan"), inner));
+    std::vector<std::string> asked;
+    for (const K4ChrtFnCall& call : K4CF_Control()->CallsOf("K4QOR_GetTaskNamebyObjectId"))
+        asked.push_back(call.args[0]);
+    EXPECT_EQ((std::vector<std::string>{LibraryId(Id("CPU1/Fast")), LibraryId(Id("CPU1/Slow"))}), asked)
+        << "the walk ends at the task that holds the block";
+    EXPECT_EQ((std::vector<std::string>{"Fast", "Slow"}), Tasks("CPU2"));
+    std::vector<unsigned char> expected(104, 0);
+    std::memcpy(expected.data(), "Slow", 4);
+    EXPECT_EQ(expected, RecordOf(Id("CPU2/Slow"))) << "a cleared record with the name only";
+
+    // A block that runs in no task writes none.
+    Forget();
+    EXPECT_EQ(0, CopyPre(m_cpu2, Id("CPU2/Plan"), Id("CPU1/Line/Spare")));
+    EXPECT_EQ(3u, K4CF_Control()->CallsOf("K4QOR_GetTaskNamebyObjectId").size());
+    EXPECT_TRUE(EngineCalls("iec_TaskWrite").empty());
+}
+
+TEST_F(CopyEventsTest, BlockCopyRepeatsTransientAnswersOnce)
+{
+    struct
+    {
+        const char* function;
+        int transientAnswers;
+        int status;
+        bool slowCreated;
+    } const cases[] = {{"gl_CpuIdGet", 1, 0, true},
+                       {"gl_CpuIdGet", 2, 1, false},
+                       {"iec_TaskWrite", 1, 0, true},
+                       {"iec_TaskWrite", 2, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " " + std::to_string(c.transientAnswers));
+        ASSERT_EQ(0, q9sim_LoadText(PROJECT)) << q9sim_LastError();
+        Forget();
+        for (int i = 0; i < c.transientAnswers; ++i)
+            AddFault(c.function, TRANSIENT, 1 + i);
+        EXPECT_EQ(c.status, CopyPre(Id("CPU2"), Id("CPU2/Plan"), Id("CPU1/Line/Detail/Inner")));
+        const std::vector<std::string> tasks = Tasks("CPU2");
+        EXPECT_EQ(c.slowCreated, std::find(tasks.begin(), tasks.end(), "Slow") != tasks.end());
+    }
+}
+
+TEST_F(CopyEventsTest, CopyPreRefusesInTestModeAndForAnotherDataVersion)
+{
+    k4livfns_SetTestMode(m_cpu2, 1);
+    EXPECT_EQ(1, CopyPre(m_cpu2, m_cpu2, m_line));
+    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CheckDataVersion").empty());
+    k4livfns_SetTestMode(m_cpu2, 0);
+
+    K4CF_Control()->answers.dataVersionRefused.insert(m_cpu2);
+    EXPECT_EQ(2, CopyPre(m_cpu2, m_cpu2, m_line));
+    EXPECT_EQ(0u, q9sim_CallCount("iec_ObjectTypeGet")) << "nothing read after the refusal";
+    EXPECT_EQ((std::vector<std::string>{"Fast"}), Tasks("CPU2"));
+}
+
+TEST_F(CopyEventsTest, CopyPreRunsWithoutVersionCheckAndCopyPostRefusesWithout)
+{
+    ASSERT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+    Unload();
+    Load();
+    EXPECT_EQ(0, CopyPre(m_cpu2, m_cpu2, m_line)) << "before UVX_Initialize";
+    EXPECT_EQ((std::vector<std::string>{"Fast", "Slow", "Idle"}), Tasks("CPU2"));
+    const ObjectId copy = HostCopy(m_line, m_cpu2);
+    Forget();
+    EXPECT_EQ(1, CopyPost(m_cpu2, m_cpu1, m_line, copy));
+    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_RootPlanFromVarOrBlock").empty());
+}
+
+TEST_F(CopyEventsTest, CopyPostRefusals)
+{
+    ASSERT_EQ(0, CopyPre(m_cpu2, m_cpu2, m_line));
+    const ObjectId copy = HostCopy(m_line, m_cpu2);
+    struct
+    {
+        const char* name;
+        void (*arrange)();
+    } const cases[] = {
+        {"root chart refused", [] { K4CF_Control()->answers.rootPlan = false; }},
+        {"chart version refused", [] { K4CF_Control()->answers.checkQORVersion = false; }},
+        {"source CPU not found",
+         [] { AddFault("gl_CpuIdGet", BAD_ARGUMENT, 1); }},
+        {"source CPU busy twice",
+         [] {
+             AddFault("gl_CpuIdGet", TRANSIENT, 1);
+             AddFault("gl_CpuIdGet", TRANSIENT, 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        K4CF_Reset();
+        q9sim_FaultsClear();
+        Forget();
+        c.arrange();
+        EXPECT_EQ(1, CopyPost(m_cpu2, m_cpu1, m_line, copy));
+        EXPECT_TRUE(EngineCalls("iec_TasksGet").empty());
+        EXPECT_EQ(LONG(CBlobProcessingGroup::kDefaultXMLid), GroupRecord("CPU2/Fast/Line").GetXMLid());
+    }
+    // A CPU found at the second try is enough.
+    K4CF_Reset();
+    Forget();
+    AddFault("gl_CpuIdGet", TRANSIENT, 1);
+    EXPECT_EQ(0, CopyPost(m_cpu2, m_cpu1, m_line, copy));
+    EXPECT_EQ(XMLID_LINE, GroupRecord("CPU2/Fast/Line").GetXMLid());
+}
+
+TEST_F(CopyEventsTest, CopyPostTracesItsParametersUnderItsContext)
+{
+    const ObjectId copy = HostCopy(m_line, m_cpu2);
+    Forget();
+    EXPECT_EQ(0, CopyPost(m_cpu2, m_cpu1, m_line, copy));
+    const std::string text = FormatString("cpuId = %I64x, old parentId = %I64x, old objectId %I64x, new objectId %I64x",
+                                          m_cpu2, m_cpu1, m_line, copy);
+    EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectCopyPost", text));
+    EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_GetTime").size()) << "the command context";
+}
+
+TEST_F(CopyEventsTest, BlockTypeAndTaskCopiesOnlyAnswerNothingToDo)
+{
+    typedef int __cdecl CopyFunction(HWND, unsigned __int64, unsigned __int64, unsigned __int64, unsigned short*,
+                                     unsigned short);
+    struct
+    {
+        const char* name;
+        const char* object;
+        const char* label;
+    } const cases[] = {{"UVX_BlockTypeCopy", "CPU1/ADD", "blockTypeId"}, {"UVX_TaskCopy", "CPU1/Slow", "taskId"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyFunction* copy = Export<CopyFunction>(c.name);
+        ASSERT_NE(nullptr, copy);
+        const ObjectId objectId = Id(c.object);
+        Forget();
+        unsigned short result = 7;
+        EXPECT_EQ(0, copy(m_hWindow, m_cpu1, m_cpu2, objectId, &result, TRANS_ID));
+        EXPECT_EQ(0, result);
+        const std::string text =
+            FormatString("hParentWindow = 0x%08X, cpuId = %I64d, destinationCpuId = %I64d, %s = %I64d, transId = %hu",
+                         static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWindow)), m_cpu1, m_cpu2, c.label,
+                         objectId, TRANS_ID);
+        EXPECT_EQ(1, qortest::CountTraceLines(2, c.name, text));
+        EXPECT_EQ(0u, q9sim_CallCount("iec_TaskWrite"));
+
+        K4CF_Control()->answers.dataVersionRefused.insert(m_cpu1);
+        result = 7;
+        EXPECT_EQ(1, copy(m_hWindow, m_cpu1, m_cpu2, objectId, &result, TRANS_ID));
+        EXPECT_EQ(7, result);
+        K4CF_Control()->answers.dataVersionRefused.clear();
+    }
+}
+
+} // namespace
