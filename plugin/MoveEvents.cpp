@@ -23,7 +23,7 @@ const char MOVE_POST[] = "UVX_ObjectMovePost";
 const UINT IDS_MOVE_FAILED = 8500;
 
 // Numbers the move handling goes on after.
-const std::uint32_t ERROR_LAST_INSTALLATION = 169;   // gl_ObjectAsTasksGet
+const std::uint32_t ERROR_NOT_INSTALLED = 169;       // gl_ObjectAsTasksGet: in no task
 const std::uint32_t ERROR_NO_PREDECESSOR = 28;       // gl_ProcSeqElemPredGet
 
 std::uint32_t ErrorNumber(EngineErrorId rc)
@@ -64,7 +64,7 @@ bool GetInstallation(ObjectId objectId, Installation& installation, unsigned sho
     std::memset(&installation.record, 0, sizeof installation.record);
     const std::uint32_t number = ErrorNumber(gl_ObjectAsTasksGet(
         M_FIRST, objectId, &installation.groupId, &installation.asTaskId, &installation.record, transId));
-    return number == kEngineOk || number == ERROR_LAST_INSTALLATION;
+    return number == kEngineOk || number == ERROR_NOT_INSTALLED;
 }
 
 // The root chart of an object and the check of its product version.

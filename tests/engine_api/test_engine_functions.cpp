@@ -147,7 +147,7 @@ TEST_F(EngineFunctionsTest, EveryFunctionReachesTheEngineOnceAndIsTraced)
         {"gl_ProcSeqElemPredGet", [&] { return gl_ProcSeqElemPredGet(task, f1, &a, &extra, kTid); }, 0},
         {"gl_LocalRunSeqPtrSet", [&] { return gl_LocalRunSeqPtrSet(chart, group, fb, kTid); }, 0},
         {"gl_LocalRunSeqPtrGet", [&] { return gl_LocalRunSeqPtrGet(chart, &a, &b, &c, kTid); }, 0},
-        {"gl_ObjectAsTasksGet", [&] { return gl_ObjectAsTasksGet(M_FIRST, fb, &a, &b, &outAsTask, kTid); }, 169},
+        {"gl_ObjectAsTasksGet", [&] { return gl_ObjectAsTasksGet(M_FIRST, fb, &a, &b, &outAsTask, kTid); }, 0},
         {"gl_RunSeqElemsMove",
          [&] {
              const GlElemList list = {&f1, 1};

@@ -26,7 +26,7 @@ using qortest::RunSeqOf;
 
 const unsigned short TRANS_ID = 0x0a0b;
 const unsigned long long BAD_ARGUMENT = 0x20103;
-const unsigned long long LAST_INSTALLATION = 169;
+const unsigned long long NOT_INSTALLED = 169;
 
 // Source, Target, Mover (with its sub-chart Sub) and Single run in groups of
 // the task Fast; S3 runs directly in the task Slow; E1 runs nowhere. The
@@ -205,7 +205,6 @@ TEST_F(MoveEventsTest, MovePreRefusesAndFails)
         {"chart version", "CPU1/Source/S2", [] { K4CF_Control()->answers.checkQORVersion = false; }},
         {"kind", "CPU1/Source/S2", [] { AddFault("iec_ObjectTypeGet", BAD_ARGUMENT, 1); }},
         {"installation", "CPU1/Source/S2", [] { AddFault("gl_ObjectAsTasksGet", BAD_ARGUMENT, 1); }},
-        {"no installation", "CPU1/Idle/E1", [] {}},
         {"predecessor", "CPU1/Source/S2", [] { AddFault("gl_ProcSeqElemPredGet", BAD_ARGUMENT, 1); }},
         {"pointer", "CPU1/Source/S2", [] { AddFault("gl_LocalRunSeqPtrGet", BAD_ARGUMENT, 1); }},
         {"pointer set", "CPU1/Source/S2", [] { AddFault("gl_LocalRunSeqPtrSet", BAD_ARGUMENT, 1); }},
@@ -291,13 +290,20 @@ TEST_F(MoveEventsTest, BlockOfATaskGoesBehindThePointerOfItsNewRootChart)
     EXPECT_TRUE(RunSeqOf("CPU1/Slow").empty());
 }
 
+TEST_F(MoveEventsTest, BlockInNoTaskMovesAndJoinsTheRunSequenceAtItsNewRootChartsPointer)
+{
+    EXPECT_EQ(0, HostMove("CPU1/Idle/E1", "CPU1/Target"));
+    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_GetChart").empty());
+    EXPECT_EQ(Paths({"CPU1/Target/T1", "CPU1/Target/E1"}), RunSeqOf("CPU1/Fast/Target"));
+}
+
 TEST_F(MoveEventsTest, InstallationAnswerThatTheEngineLeftUnfilledNamesNoChart)
 {
     MovePre(Id("CPU1/Target"), Id("CPU1/Source/S2"));
     const ObjectId moved = q9sim_Move(Id("CPU1/Source/S2"), Id("CPU1/Target"));
     Forget();
     // The engine answers its tolerated number without filling the outputs.
-    AddFault("gl_ObjectAsTasksGet", LAST_INSTALLATION, 1, moved, 0);
+    AddFault("gl_ObjectAsTasksGet", NOT_INSTALLED, 1, moved, 0);
     EXPECT_EQ(0, MovePost(Id("CPU1/Source"), moved, moved));
     EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_GetChart").empty());
     EXPECT_EQ(Paths({"CPU1/Target/T1", "CPU1/Target/S2"}), RunSeqOf("CPU1/Fast/Target"));

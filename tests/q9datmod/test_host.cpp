@@ -73,7 +73,7 @@ TEST_F(EngineTest, MovesKeepTheIdInsideAResourceAndMakeANewOneAcrossResources)
     EXPECT_EQ(Id("CPU1/Empty"), chart);
     ObjectId group = 0, task = 0;
     OutAsTask out;
-    EXPECT_EQ(169u, Number(gl_ObjectAsTasksGet(M_FIRST, sum, &group, &task, &out, kNoTransaction)));
+    EXPECT_EQ(0u, Number(gl_ObjectAsTasksGet(M_FIRST, sum, &group, &task, &out, kNoTransaction)));
 
     const ObjectId empty = Id("CPU1/Empty");
     const ObjectId moved = q9sim_Move(empty, Id("CPU2"));

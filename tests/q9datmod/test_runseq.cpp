@@ -33,30 +33,34 @@ TEST_F(EngineTest, AnObjectTellsTheTasksAndGroupsItIsInstalledIn)
         const char* chartName;
     };
     const Case cases[] = {
-        {"CPU1/Tank/Ctrl", 169, "CPU1/OB1/Tank", "CPU1/OB1", "Tank"},
-        {"CPU1/Tank/Sub/Inner", 169, nullptr, "CPU1/OB1", ""},
-        {"CPU1/OB1/Tank", 169, nullptr, "CPU1/OB1", ""},
-        {"CPU1/Empty", 36, nullptr, nullptr, ""},
+        {"CPU1/Tank/Ctrl", 0, "CPU1/OB1/Tank", "CPU1/OB1", "Tank"},
+        {"CPU1/Tank/Sub/Inner", 0, nullptr, "CPU1/OB1", ""},
+        {"CPU1/OB1/Tank", 0, nullptr, "CPU1/OB1", ""},
+        {"CPU1/Empty", 169, nullptr, nullptr, ""},
     };
     for (const Case& c : cases) {
         ObjectId group = 0, task = 0;
         OutAsTask out;
         EXPECT_EQ(c.number, Number(gl_ObjectAsTasksGet(M_FIRST, Id(c.path), &group, &task, &out, kNoTransaction)))
             << c.path;
-        if (c.number == 36)
+        if (c.number == 169) {
+            // Installed nowhere: the outputs stay as the caller set them.
+            EXPECT_EQ(0u, group) << c.path;
+            EXPECT_EQ(0u, task) << c.path;
             continue;
+        }
         EXPECT_EQ(c.group ? Id(c.group) : 0, group) << c.path;
         EXPECT_EQ(Id(c.task), task) << c.path;
         EXPECT_EQ(c.chartName, RecordText(out.chartNameHead) + RecordText(out.chartNameTail)) << c.path;
     }
 
-    // Installed in a second task: the first installation answers 0, the second 169.
+    // Installed in a second task: each installation answers 0, then 169 follows.
     ASSERT_EQ(0, q9sim_Update(Id("CPU1/OB35"), R"({"runSeq": ["CPU1/Tank/Sub/Inner"]})")) << q9sim_LastError();
     const auto tasks = Elements(Walk([&](MODE mode, ObjectId& task) {
         ObjectId group = 0;
         OutAsTask out;
         return gl_ObjectAsTasksGet(mode, Id("CPU1/Tank/Sub/Inner"), &group, &task, &out, kNoTransaction);
-    }), 169);
+    }), 0);
     EXPECT_EQ(Ids({"CPU1/OB1", "CPU1/OB35"}), tasks);
 }
 

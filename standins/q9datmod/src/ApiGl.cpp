@@ -48,8 +48,14 @@ std::uint32_t gl_ProjectPathGet(Engine& engine, ObjectId objectId, char* project
 std::uint32_t gl_ProcSeqElemPredGet(Engine& engine, ObjectId asTaskId, ObjectId objectId, ObjectId* predId,
                                     unsigned long long* predInfo, unsigned short)
 {
-    Object& task = ObjectOfTask(engine, asTaskId);
     Object& element = engine.Get(objectId);
+    if (asTaskId == 0 && element.installedIn.Empty()) {
+        // An element installed nowhere (169 from gl_ObjectAsTasksGet) has no predecessor.
+        Need(predId, "predId") = 0;
+        Need(predInfo, "predInfo") = 0;
+        return kErrNoPredecessor;
+    }
+    Object& task = ObjectOfTask(engine, asTaskId);
     Object* parent = engine.InstallationIn(element, task);
     if (!parent)
         throw EngineError(kErrNotInstalled, engine.PathOf(element) + " is not installed in " + engine.PathOf(task));
@@ -81,10 +87,12 @@ std::uint32_t gl_ObjectAsTasksGet(Engine& engine, MODE mode, ObjectId objectId, 
 {
     Object& object = engine.Get(objectId);
     Id parentId = 0;
+    // Each call hands out one installation (0); no (further) installation answers 169
+    // and leaves the outputs as the caller set them.
     const std::uint32_t number = ThreadWalk(engine, Fn::gl_ObjectAsTasksGet, mode, object, 0, {kListInstalled},
-                                            parentId, kErrLastInstallation);
+                                            parentId, 0);
     if (number == kErrListEnd)
-        return number;
+        return kErrNotInAnyTask;
     Object& parent = engine.Get(parentId);
     const bool inGroup = parent.kind == IEC_OBJ_PROCESSING_GROUP;
     Need(procGroupId, "procGroupId") = inGroup ? parent.id : 0;
