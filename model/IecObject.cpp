@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "EngineRetry.h"
 #include "IecObjManager.h"
 #include "IecResource.h"
 #include "IllegalStateException.h"
@@ -127,15 +128,11 @@ ObjectId CIecObject::GetCpuId()
         OutCpu outCpu;
         std::memset(&outCpu, 0, sizeof(outCpu));
         ObjectId cpuId = 0;
-        EngineErrorId rc = gl_CpuIdGet(m_id, cpuId, outCpu, TransactionId());
-        const std::uint32_t number = ErrorNumber(rc);
-        if (number == kEngineTransient) {
-            rc = gl_CpuIdGet(m_id, cpuId, outCpu, TransactionId());
-            if (ErrorNumber(rc) != kEngineOk)
-                ThrowEngineFailure(kFile, {"gl_CpuIdGet failed.", 676}, rc);
-        } else if (number != kEngineOk) {
-            ThrowEngineFailure(kFile, {"gl_CpuIdGet failed.", 681}, rc);
-        }
+        EngineErrorId rc = 0;
+        const EngineRetryOutcome outcome =
+            callRepeatingTransient([&] { return rc = gl_CpuIdGet(m_id, cpuId, outCpu, TransactionId()); });
+        if (outcome.Failed())
+            ThrowEngineFailure(kFile, {"gl_CpuIdGet failed.", outcome.repeated ? 676 : 681}, rc);
         m_cpuId = cpuId;
     }
     return m_cpuId;

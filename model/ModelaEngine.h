@@ -182,13 +182,14 @@ const char* ValueText(char (&field)[N])
 }
 
 // Copies a value text into a record's value field: at most N - 1 characters,
-// the rest of the field zero.
+// the rest of the field zero. The text may lie in the field itself.
 template <std::size_t N>
 void CopyValueText(char (&field)[N], const char* text)
 {
-    std::memset(field, 0, N);
-    if (text)
-        std::memcpy(field, text, strnlen(text, N - 1));
+    const std::size_t length = text ? strnlen(text, N - 1) : 0;
+    if (length)
+        std::memmove(field, text, length);
+    std::memset(field + length, 0, N - length);
 }
 
 } // namespace Modela

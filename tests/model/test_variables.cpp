@@ -1,5 +1,7 @@
 // Block variables, chart variables, global variables, variable elements and the
 // connections their source and sink lists register.
+#include <functional>
+
 #include "IecBlock.h"
 #include "IecConnection.h"
 #include "IecGlobalVar.h"
@@ -144,6 +146,43 @@ TEST_F(VariableTest, ValueWritesAreCutAndReadBack)
     pOut->SetValue("99");
     EXPECT_EQ("99", EngineValue<Iec_OutVar>(Id("CPU1/C/B/OUT")));
     EXPECT_EQ("99", pOut->GetValueString());
+}
+
+TEST_F(VariableTest, ValueWrittenFromTheVariablesOwnTextIsKept)
+{
+    // The text handed in lies in the very record field that the write fills.
+    CIecInVar* pIn = Get<CIecInVar>("CPU1/C/B/IN");
+    CIecOutVar* pOut = Get<CIecOutVar>("CPU1/C/B/OUT");
+    CIecVekInVar* pCi = Get<CIecVekInVar>("CPU1/C/ci");
+    struct Case
+    {
+        const char* what;
+        CIecVarBase* pVar;
+        std::function<void(const char*)> setValue;
+        std::function<std::string()> engineValue;
+        const char* preset;
+        std::size_t skip;  // the write takes the current text from here on
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"input", pIn, [=](const char* text) { pIn->SetValue(text); },
+         [this] { return EngineValue<Iec_InVar>(Id("CPU1/C/B/IN")); }, "12345", 0, "12345"},
+        {"input, its tail", pIn, [=](const char* text) { pIn->SetValue(text); },
+         [this] { return EngineValue<Iec_InVar>(Id("CPU1/C/B/IN")); }, "12345", 2, "345"},
+        {"output", pOut, [=](const char* text) { pOut->SetValue(text); },
+         [this] { return EngineValue<Iec_OutVar>(Id("CPU1/C/B/OUT")); }, "99", 0, "99"},
+        {"chart input", pCi, [=](const char* text) { pCi->SetValue(text); },
+         [this] { return EngineValue<Iec_VekInVar>(Id("CPU1/C/ci")); }, "4.5", 0, "4.5"},
+        {"chart input, its tail", pCi, [=](const char* text) { pCi->SetValue(text); },
+         [this] { return EngineValue<Iec_VekInVar>(Id("CPU1/C/ci")); }, "4.5", 1, ".5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setValue(c.preset);
+        c.setValue(c.pVar->GetValue() + c.skip);
+        EXPECT_EQ(c.expected, c.engineValue());
+        EXPECT_STREQ(c.expected, c.pVar->GetValue());
+    }
 }
 
 TEST_F(VariableTest, BlockVariablesReadTheirRecordsTogether)
