@@ -226,6 +226,33 @@ TEST_F(ErrHandlerTest, MissingStringsFallBackToTheInternalErrorText)
     }
 }
 
+TEST_F(ErrHandlerTest, WithoutLanguageResourcesTheProgramsStringsAreNotUsed)
+{
+    // The box template still comes from the language library; its strings are gone.
+    YAV::SetResourceHandle(nullptr);
+    CQORCmdContext ctx("UVX_OnEditMenuItem", nullptr, false, false);
+    Prepare(ctx);
+    EXPECT_EQ("", ctx.GetDefErrDesc());
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "CQORCmdContext::SetDefErrDesc", "LoadString failed"));
+    ctx.SetDefErrDescDetail(8501, nullptr);
+    EXPECT_EQ("", ctx.GetDefErrDescDetail());
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "CQORCmdContext::SetDefErrDescDetail", "LoadString failed"));
+
+    const YAV::CException denied(0x80070005, "access.cpp", 5);
+    const YAV::CInvalidArgException invalidArg("bad value", "module.cpp", 17);
+    const std::vector<std::function<void(CQORCmdContext&)>> handlers = {
+        [&](CQORCmdContext& c) { CQORErrHandler::HandleError(invalidArg, c); },
+        [&](CQORCmdContext& c) { CQORErrHandler::HandleError(denied, c); },
+        [](CQORCmdContext& c) { CQORErrHandler::HandleError(c); },
+    };
+    for (size_t i = 0; i < handlers.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<DialogView> boxes = Boxes([&] { handlers[i](ctx); });
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(kInternalError, boxes[0].Control(6601).text);
+    }
+}
+
 TEST_F(ErrHandlerTest, SummaryGetsStartAndEndTimeAlsoWhenSilent)
 {
     K4CF_Control()->answers.times = {"10:00:00", "10:00:05"};
