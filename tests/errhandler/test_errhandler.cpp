@@ -305,6 +305,21 @@ TEST_F(ErrHandlerTest, MessageLogTakesTheReportInsteadOfTheBox)
     EXPECT_EQ(hParent, host.shows[0].hwndParent);
 }
 
+TEST_F(ErrHandlerTest, FailureWhileReportingIsTracedAndGoesNoFurther)
+{
+    qortest::MsgLogDouble host;
+    host.showProtResult = E_FAIL;
+    CQORCmdContext ctx("UVX_OnEditMenuItem", nullptr, false, false);
+    Prepare(ctx);
+    ctx.SetMsgLog(host.Interface());
+    const YAV::CInvalidArgException e("bad value", "module.cpp", 17);
+    EXPECT_NO_THROW(CQORErrHandler::HandleError(e, ctx));
+    EXPECT_NO_THROW(CQORErrHandler::HandleError(std::runtime_error("x"), ctx));
+    EXPECT_NO_THROW(CQORErrHandler::HandleError(ctx));
+    EXPECT_EQ(3u, host.shows.size());
+    EXPECT_EQ(3, qortest::CountTraceLines(4, "CQORErrHandler::HandleError", "An unexpected error occured."));
+}
+
 TEST_F(ErrHandlerTest, ErrorCodeToResultSeparatesTheInterfaceCode0x1001)
 {
     struct Case { DWORD code; int result; };
