@@ -1,5 +1,7 @@
 #pragma once
-// Text helpers: place-holder replacement and ANSI to UTF-16 conversion.
+// Text helpers: place-holder replacement, ANSI to UTF-16 conversion and string resources.
+
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -12,3 +14,8 @@ void ReplacePlaceHolder(std::string& text, const char* lpszPlaceHolder, const st
 
 // text converted with the ANSI code page; empty for null or on failure.
 std::wstring AnsiToWide(const char* text);
+
+// String nId of the module hInstance, cut to nMaxChars - 1 characters; empty
+// when the module lacks it or no module is given (a null handle would read
+// the program's own strings).
+std::string LoadResourceText(HINSTANCE hInstance, UINT nId, int nMaxChars);

@@ -1,6 +1,7 @@
 #include "ComException.h"
 #include "ComHolder.h"
 #include "ModuleHolder.h"
+#include "StringEx.h"
 
 #include "classlib/cstring.h"
 
@@ -79,9 +80,7 @@ std::string CBasisKvException::GetResourceText() const
     CModuleHolder library("k4bxtool.dll");
     if (!library)
         return "Unknown";
-    char buffer[256] = "";
-    int n = ::LoadStringA(library.Get(), GetCode(), buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    return LoadResourceText(library.Get(), GetCode(), 256);
 }
 
 } // namespace YAV

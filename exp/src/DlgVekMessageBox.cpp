@@ -304,12 +304,16 @@ void CDlgVekMessageBox::Create()
 {
     if (m_bModal)
         return;
+    // A window still open goes first: closing it enables the owner again.
+    Close_i();
     HWND hOwner = CWnd::GetTopLevelOwner(m_hParent);
     if (hOwner)
         ::EnableWindow(hOwner, FALSE);
-    Close_i();
-    if (!CDialog::Create(IDD, hOwner))
+    if (!CDialog::Create(IDD, hOwner)) {
+        if (hOwner)
+            ::EnableWindow(hOwner, TRUE);
         throw CUnexpectedException("The progress dialog cannot be created.", __FILE__, __LINE__);
+    }
     ShowWindow(SW_SHOW);
 }
 

@@ -22,11 +22,7 @@ HINSTANCE GetExceptionResourceHandle()
 
 std::string CModuleException::LoadResourceString(UINT nId)
 {
-    if (!g_hExceptionResource)
-        return std::string();
-    char buffer[256] = "";
-    int n = ::LoadStringA(g_hExceptionResource, nId, buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    return LoadResourceText(g_hExceptionResource, nId, 256);
 }
 
 CModuleException::CModuleException(const char* message, DWORD code, const char* file, int line)

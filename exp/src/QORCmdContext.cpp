@@ -10,12 +10,9 @@ namespace {
 // String nIdText of the language resources with its inserts; false when missing.
 bool LoadTextWithInserts(UINT nIdText, const std::vector<const char*>* pInserts, std::string& text)
 {
-    char buffer[1024] = "";
-    if (::LoadStringA(YAV::GetResourceHandle(), nIdText, buffer, static_cast<int>(sizeof buffer)) <= 0) {
-        text.clear();
+    text = LoadResourceText(YAV::GetResourceHandle(), nIdText, 1024);
+    if (text.empty())
         return false;
-    }
-    text = buffer;
     if (pInserts)
         ReplacePlaceHolder(text, "%s", *pInserts);
     return true;

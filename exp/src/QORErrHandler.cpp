@@ -3,6 +3,7 @@
 #include "ComHolder.h"
 #include "DlgVekMessageBox.h"
 #include "Exceptions.h"
+#include "StringEx.h"
 #include "Trace.h"
 #include "VekMsgLog.h"
 #include "k4chrtfn.h"
@@ -26,10 +27,8 @@ bool HasInterfaceFacility(DWORD code)
 // String nId of the language resources, or the built-in internal-error text.
 std::string TextOrInternalError(UINT nId)
 {
-    char buffer[1024] = "";
-    if (::LoadStringA(YAV::GetResourceHandle(), nId, buffer, static_cast<int>(sizeof buffer)) > 0)
-        return buffer;
-    return INTERNAL_ERROR;
+    std::string text = LoadResourceText(YAV::GetResourceHandle(), nId, 1024);
+    return text.empty() ? std::string(INTERNAL_ERROR) : text;
 }
 
 // Text and report of the class-library and standard-library failures.

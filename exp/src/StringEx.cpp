@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <vector>
 
 void ReplacePlaceHolder(std::string& text, const char* lpszPlaceHolder, const std::vector<const char*>& values)
 {
@@ -40,4 +41,13 @@ std::wstring AnsiToWide(const char* text)
         return std::wstring();
     wide.resize(static_cast<size_t>(n - 1));
     return wide;
+}
+
+std::string LoadResourceText(HINSTANCE hInstance, UINT nId, int nMaxChars)
+{
+    if (!hInstance || nMaxChars <= 1)
+        return std::string();
+    std::vector<char> buffer(static_cast<size_t>(nMaxChars), '\0');
+    int n = ::LoadStringA(hInstance, nId, buffer.data(), nMaxChars);
+    return n > 0 ? std::string(buffer.data(), static_cast<size_t>(n)) : std::string();
 }

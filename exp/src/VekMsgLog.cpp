@@ -69,9 +69,9 @@ void CVekMsgLog::LogMsg(UINT nIdMsg, long msgType, const std::vector<const char*
 {
     RequireLog();
     TraceFailures("CVekMsgLog::LogMsg", [&] {
-        char buffer[256] = "";
-        if (::LoadStringA(YAV::GetResourceHandle(), nIdMsg, buffer, static_cast<int>(sizeof buffer)) > 0)
-            LogMsg_i(buffer, msgType, pInserts, objectId, indent);
+        std::string text = LoadResourceText(YAV::GetResourceHandle(), nIdMsg, 256);
+        if (!text.empty())
+            LogMsg_i(text, msgType, pInserts, objectId, indent);
     });
 }
 

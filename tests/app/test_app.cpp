@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "DialogWatcher.h"
 #include "QORDllApp.h"
@@ -174,6 +175,34 @@ TEST_F(AppTest, VersionCheckNeedsTheHostAndTheEngineVersion)
             EXPECT_FALSE(boxes[0].Shows(IDCANCEL));
         }
     }
+    app.ExitInstance();
+}
+
+TEST_F(AppTest, VersionMessageKeepsTheLockUntilTheBoxIsClosed)
+{
+    ASSERT_TRUE(app.InitInstance());
+    K4CF_Control()->answers.checkVersion = false;
+    K4CF_Control()->answers.checkVersionShow = true;
+    HANDLE hDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread other;
+    bool waitedWhileOpen = false;
+    {
+        DialogWatcher watcher([&](const DialogView&) {
+            other = std::thread([&] {
+                app.SetInitialized(true);
+                SetEvent(hDone);
+            });
+            waitedWhileOpen = WaitForSingleObject(hDone, 300) == WAIT_TIMEOUT;
+            return std::vector<int>{IDOK};
+        });
+        EXPECT_FALSE(app.CheckVersion(nullptr));
+        EXPECT_EQ(1u, watcher.Seen().size());
+    }
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hDone, 10000));
+    if (other.joinable())
+        other.join();
+    CloseHandle(hDone);
+    EXPECT_TRUE(waitedWhileOpen) << "the other thread went on while the version message was open";
     app.ExitInstance();
 }
 

@@ -226,6 +226,33 @@ TEST_F(ErrHandlerTest, MissingStringsFallBackToTheInternalErrorText)
     }
 }
 
+TEST_F(ErrHandlerTest, WithoutLanguageResourcesTheProgramsStringsAreNotUsed)
+{
+    // The box template still comes from the language library; its strings are gone.
+    YAV::SetResourceHandle(nullptr);
+    CQORCmdContext ctx("UVX_OnEditMenuItem", nullptr, false, false);
+    Prepare(ctx);
+    EXPECT_EQ("", ctx.GetDefErrDesc());
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "CQORCmdContext::SetDefErrDesc", "LoadString failed"));
+    ctx.SetDefErrDescDetail(8501, nullptr);
+    EXPECT_EQ("", ctx.GetDefErrDescDetail());
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "CQORCmdContext::SetDefErrDescDetail", "LoadString failed"));
+
+    const YAV::CException denied(0x80070005, "access.cpp", 5);
+    const YAV::CInvalidArgException invalidArg("bad value", "module.cpp", 17);
+    const std::vector<std::function<void(CQORCmdContext&)>> handlers = {
+        [&](CQORCmdContext& c) { CQORErrHandler::HandleError(invalidArg, c); },
+        [&](CQORCmdContext& c) { CQORErrHandler::HandleError(denied, c); },
+        [](CQORCmdContext& c) { CQORErrHandler::HandleError(c); },
+    };
+    for (size_t i = 0; i < handlers.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<DialogView> boxes = Boxes([&] { handlers[i](ctx); });
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(kInternalError, boxes[0].Control(6601).text);
+    }
+}
+
 TEST_F(ErrHandlerTest, SummaryGetsStartAndEndTimeAlsoWhenSilent)
 {
     K4CF_Control()->answers.times = {"10:00:00", "10:00:05"};
@@ -276,6 +303,21 @@ TEST_F(ErrHandlerTest, MessageLogTakesTheReportInsteadOfTheBox)
     EXPECT_EQ(0u, host.lines[1].objectId);
     ASSERT_EQ(1u, host.shows.size());
     EXPECT_EQ(hParent, host.shows[0].hwndParent);
+}
+
+TEST_F(ErrHandlerTest, FailureWhileReportingIsTracedAndGoesNoFurther)
+{
+    qortest::MsgLogDouble host;
+    host.showProtResult = E_FAIL;
+    CQORCmdContext ctx("UVX_OnEditMenuItem", nullptr, false, false);
+    Prepare(ctx);
+    ctx.SetMsgLog(host.Interface());
+    const YAV::CInvalidArgException e("bad value", "module.cpp", 17);
+    EXPECT_NO_THROW(CQORErrHandler::HandleError(e, ctx));
+    EXPECT_NO_THROW(CQORErrHandler::HandleError(std::runtime_error("x"), ctx));
+    EXPECT_NO_THROW(CQORErrHandler::HandleError(ctx));
+    EXPECT_EQ(3u, host.shows.size());
+    EXPECT_EQ(3, qortest::CountTraceLines(4, "CQORErrHandler::HandleError", "An unexpected error occured."));
 }
 
 TEST_F(ErrHandlerTest, ErrorCodeToResultSeparatesTheInterfaceCode0x1001)

@@ -283,6 +283,34 @@ TEST_F(MessageBoxTest, WithoutTemplateTheModalBoxGivesMinusOneAndTheModelessOneR
     FreeLibrary(hBare);
 }
 
+TEST_F(MessageBoxTest, ModelessBoxDisablesItsOwnerOnlyWhileItIsShown)
+{
+    HWND hTop = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+    {
+        YAV::CDlgVekMessageBox box(hTop, 510, "Working", nullptr, MB_ICONASTERISK, 1, false);
+        box.Create();
+        HWND hFirst = box.m_hWnd;
+        box.Create();   // the open window gives way to a new one
+        EXPECT_FALSE(IsWindow(hFirst));
+        EXPECT_TRUE(IsWindow(box.m_hWnd));
+        EXPECT_FALSE(IsWindowEnabled(hTop));
+        box.Close();
+        EXPECT_TRUE(IsWindowEnabled(hTop));
+    }
+
+    // A box that cannot be created leaves its owner usable.
+    HMODULE hBare = LoadBareLanguageLibrary();
+    ASSERT_NE(nullptr, hBare);
+    AfxSetResourceHandle(hBare);
+    YAV::CDlgVekMessageBox failing(hTop, 510, "Working", nullptr, MB_ICONASTERISK, 1, false);
+    EXPECT_THROW(failing.Create(), YAV::CUnexpectedException);
+    EXPECT_TRUE(IsWindowEnabled(hTop));
+    AfxSetResourceHandle(GetModuleHandleA(nullptr));
+    FreeLibrary(hBare);
+    DestroyWindow(hTop);
+}
+
 TEST_F(MessageBoxTest, ModelessBoxShowsClosesAndTakesNewTexts)
 {
     HWND hTop = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,

@@ -67,6 +67,15 @@ TEST_F(MsgLogTest, LogsLanguageStringsAndSkipsMissingOnes)
     EXPECT_EQ(0, host.lines[0].msgType);
 }
 
+TEST_F(MsgLogTest, WithoutLanguageResourcesNoStringIsFound)
+{
+    // The program's own string of that id is not the language library's.
+    YAV::SetResourceHandle(nullptr);
+    CVekMsgLog log(host.Interface());
+    log.LogMsg(9101, 0, nullptr, 7, 0);
+    EXPECT_TRUE(host.lines.empty());
+}
+
 TEST_F(MsgLogTest, FailedLoggingAndClosingAreSwallowed)
 {
     host.logMsgTextResult = E_FAIL;

@@ -89,12 +89,13 @@ BOOL AfxDllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     if (dwReason == DLL_PROCESS_ATTACH) {
-        AfxWinInit(hInstance);
-        CWinApp* pApp = AfxGetApp();
-        if (!pApp)
-            return TRUE;
         BOOL bStarted = FALSE;
         try {
+            // Nothing may unwind into the loader: the names of the start-up allocate.
+            AfxWinInit(hInstance);
+            CWinApp* pApp = AfxGetApp();
+            if (!pApp)
+                return TRUE;
             bStarted = pApp->InitInstance();
             if (!bStarted)
                 pApp->ExitInstance();
