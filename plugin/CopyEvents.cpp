@@ -58,7 +58,8 @@ EngineRetryOutcome GetSourceCpu(ObjectId objectId, ObjectId& sourceCpu, unsigned
     };
     if (bRepeat)
         return callRepeatingTransient(call);
-    return EngineRetryOutcome{gl_ErrorIdGet(call()), false};
+    const EngineErrorId rc = call();
+    return EngineRetryOutcome{gl_ErrorIdGet(rc), false, rc};
 }
 
 // Creates a task from the record in the CPU; true when a repeated write failed too.
