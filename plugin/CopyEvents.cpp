@@ -225,7 +225,9 @@ void CarryGroupOver(ObjectId oldGroupId, ObjectId newGroupId, unsigned short tra
     CBlobProcessingGroup newRecord(newGroupId, transId);
     CBlobProcessingGroup oldRecord(oldGroupId, transId);
     newRecord.SetOwnerId(newGroupId);
-    newRecord.SetXMLid(oldRecord.GetXMLid());
+    // An old record that the engine did not hand out gives no identity: the new group keeps its own.
+    if (!oldRecord.IsReadFailed())
+        newRecord.SetXMLid(oldRecord.GetXMLid());
     newRecord.Write(newGroupId, transId);
 
     char comment[COMMENT_BUFFER] = "";
