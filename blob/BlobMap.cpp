@@ -1,6 +1,7 @@
 #include "BlobMap.h"
 
 #include "EngineFunctions.h"
+#include "EngineRetry.h"
 #include "MemoryException.h"
 #include "ModelaException.h"
 #include "Trace.h"
@@ -14,17 +15,8 @@ const char kFile[] = "BlobMap";
 const char kReadFunction[] = "CBlobMap::Read";
 const char kDamaged[] = "Deserialization error occured.(copied unknown Blob";
 
-// Calls the engine and, when it answers busy, waits 500 ms and calls once more.
-template <class Call>
-EngineErrorId CallRepeatingBusy(Call&& call)
-{
-    EngineErrorId rc = call();
-    if (gl_ErrorIdGet(rc) == kEngineTransient) {
-        SleepEx(500, TRUE);
-        rc = call();
-    }
-    return rc;
-}
+// The wait before a busy read is repeated.
+const DWORD kBusyWaitMs = 500;
 
 [[noreturn]] void ThrowBlobFailure(const char* text, EngineErrorId rc, int line)
 {
@@ -32,15 +24,14 @@ EngineErrorId CallRepeatingBusy(Call&& call)
 }
 
 // False when the engine stayed busy (its error handler has it); raises on other failures.
-bool CheckRead(EngineErrorId rc, const char* text, int line)
+bool CheckRead(const EngineRetryOutcome& outcome, const char* text, int line)
 {
-    const std::uint32_t number = gl_ErrorIdGet(rc);
-    if (number == kEngineTransient) {
-        gl_ErrorHandler(rc);
+    if (outcome.number == kEngineTransient) {
+        gl_ErrorHandler(outcome.result);
         return false;
     }
-    if (number != kEngineOk)
-        ThrowBlobFailure(text, rc, line);
+    if (outcome.number != kEngineOk)
+        ThrowBlobFailure(text, outcome.result, line);
     return true;
 }
 
@@ -132,14 +123,16 @@ bool CBlobMap::Read(ObjectId objectId, bool* pEmpty, unsigned short transId)
         pEmpty = &empty;
     *pEmpty = true;
     long length = 0;
-    EngineErrorId rc = CallRepeatingBusy([&] {
-        length = 0;
-        return iec_BlobLengthGet(objectId, &length, transId);
-    });
-    if (!CheckRead(rc, "iec_BlobLengthGet failed", 115))
+    EngineRetryOutcome outcome = callRepeatingTransient(
+        [&] {
+            length = 0;
+            return iec_BlobLengthGet(objectId, &length, transId);
+        },
+        kBusyWaitMs);
+    if (!CheckRead(outcome, "iec_BlobLengthGet failed", 115))
         return false;
     if (length < 0 || length > kMaxBlobLength)
-        ThrowBlobFailure("iec_BlobLengthGet failed", rc, 115);
+        ThrowBlobFailure("iec_BlobLengthGet failed", outcome.result, 115);
     if (length == 0)
         return true;
 
@@ -147,14 +140,16 @@ bool CBlobMap::Read(ObjectId objectId, bool* pEmpty, unsigned short transId)
     if (!buffer)
         throw YAV::CMemoryException("Cannot create blob buffer.", kFile, __LINE__);
     long actual = 0;
-    rc = CallRepeatingBusy([&] {
-        actual = 0;
-        return iec_BlobRead(objectId, length, &actual, reinterpret_cast<char*>(buffer.get()), transId);
-    });
-    if (!CheckRead(rc, "iec_BlobRead failed", 144))
+    outcome = callRepeatingTransient(
+        [&] {
+            actual = 0;
+            return iec_BlobRead(objectId, length, &actual, reinterpret_cast<char*>(buffer.get()), transId);
+        },
+        kBusyWaitMs);
+    if (!CheckRead(outcome, "iec_BlobRead failed", 144))
         return false;
     if (actual < 0 || actual > length)
-        ThrowBlobFailure("iec_BlobRead failed", rc, 144);
+        ThrowBlobFailure("iec_BlobRead failed", outcome.result, 144);
     if (actual == 0)
         return true;
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -372,13 +373,12 @@ bool CQORArchive::Extract(CObList& list)
 
 bool CQORArchive::Extract(CMapStringToString& map)
 {
-    CMapStringToString read;
-    read.Serialize(*this);
-    CString key;
-    CString value;
-    for (POSITION pos = read.GetStartPosition(); pos;) {
-        read.GetNextAssoc(pos, key, value);
-        map.SetAt(key, value);
-    }
+    // Added in their stored order, as the map's own loading adds them.
+    std::vector<std::pair<CString, CString>> entries;
+    CMapStringToString::ReadEntries(*this, [&](const CString& key, const CString& value) {
+        entries.emplace_back(key, value);
+    });
+    for (const auto& entry : entries)
+        map.SetAt(entry.first, entry.second);
     return true;
 }

@@ -83,7 +83,7 @@ public:
     // Appends library elements (CTPAttribs), which the caller then owns; on a
     // failure the list is as it was.
     bool Extract(CObList& list);
-    // Adds the entries; on a failure the map is as it was.
+    // Adds the entries in their stored order; on a failure the map is as it was.
     bool Extract(CMapStringToString& map);
 
     template <class T>

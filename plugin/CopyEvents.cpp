@@ -58,7 +58,8 @@ EngineRetryOutcome GetSourceCpu(ObjectId objectId, ObjectId& sourceCpu, unsigned
     };
     if (bRepeat)
         return callRepeatingTransient(call);
-    return EngineRetryOutcome{gl_ErrorIdGet(call()), false};
+    const EngineErrorId rc = call();
+    return EngineRetryOutcome{gl_ErrorIdGet(rc), false, rc};
 }
 
 // Creates a task from the record in the CPU; true when a repeated write failed too.
@@ -224,7 +225,9 @@ void CarryGroupOver(ObjectId oldGroupId, ObjectId newGroupId, unsigned short tra
     CBlobProcessingGroup newRecord(newGroupId, transId);
     CBlobProcessingGroup oldRecord(oldGroupId, transId);
     newRecord.SetOwnerId(newGroupId);
-    newRecord.SetXMLid(oldRecord.GetXMLid());
+    // An old record that the engine did not hand out gives no identity: the new group keeps its own.
+    if (!oldRecord.IsReadFailed())
+        newRecord.SetXMLid(oldRecord.GetXMLid());
     newRecord.Write(newGroupId, transId);
 
     char comment[COMMENT_BUFFER] = "";

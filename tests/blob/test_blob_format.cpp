@@ -365,6 +365,24 @@ TEST(BlobRead, AnotherTagOrAnAbsentKeyLeavesTheValue)
     EXPECT_EQ(5, xmlId);
 }
 
+// The entries are added in their stored order, so a map read back and written
+// again names its keys of one bucket newest first: the one stored last first.
+TEST(BlobRead, StringMapEntriesAreAddedInTheirStoredOrder)
+{
+    const Bytes stored = Join({Hex("0d 00 00 00  02 00"),                          // tag 13, two entries
+                               Hex("04"), Ascii("1031"), Hex("02"), Ascii("de"),   // bucket 14
+                               Hex("04"), Ascii("1053"), Hex("02"), Ascii("sv")}); // bucket 14
+    CMapStringToString texts;
+    ASSERT_TRUE(Decoded(SingleAttributeBlob(stored))->GetAttribute<BLOBATTR_STRING_MAP>("k", &texts));
+    CBlobMap map;
+    map.SetVersion(1);
+    map.SetAttribute<BLOBATTR_STRING_MAP>("k", texts);
+    const Bytes rewritten = Join({Hex("0d 00 00 00  02 00"),
+                                  Hex("04"), Ascii("1053"), Hex("02"), Ascii("sv"),
+                                  Hex("04"), Ascii("1031"), Hex("02"), Ascii("de")});
+    EXPECT_EQ(ToHex(SingleAttributeBlob(rewritten)), ToHex(map.Encode(kId)));
+}
+
 TEST(BlobRead, BooleansTakeAnyNonZeroByte)
 {
     bool flag = false;

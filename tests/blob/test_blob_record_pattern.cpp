@@ -387,7 +387,11 @@ const DumpCase kDumpCases[] = {
      },
      6, "CBlobGlobalVar::Write", {"m_strFullPath = '%s%n'."}},
     {"VarElementRead",
-     [](ObjectId id) { CBlobVarElement record(id, kTransId); }, 6, "CBlobVar:Element:Read", {}},
+     [](ObjectId id) {
+         StoreBlob(id, RecordBlob(4, id, {}));
+         CBlobVarElement record(id, kTransId);
+     },
+     6, "CBlobVar:Element:Read", {""}},
     {"VekVar",
      [](ObjectId id) {
          CBlobVekVar record;

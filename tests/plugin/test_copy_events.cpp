@@ -271,6 +271,26 @@ TEST_F(CopyEventsTest, GroupsOfACopyWithinItsCpuMatchTheirOriginalsByNameBeforeT
     EXPECT_EQ(TRANS_ID, EngineCalls("gl_ObjectCommentSet")[0]["args"]["prevTransactionId"].get<int>());
 }
 
+// An original group whose record the engine kept busy gives no identity: the
+// copy keeps the one its blob carries (here the original's blob, as a host that
+// copies group blobs leaves it), and is named its own owner.
+TEST_F(CopyEventsTest, AGroupRecordThatStayedBusyLeavesTheCopyItsIdentity)
+{
+    const ObjectId copy = HostCopy(m_line, m_cpu1);
+    unsigned char blob[256];
+    unsigned length = 0;
+    ASSERT_EQ(0, q9sim_BlobGet(Id("CPU1/Fast/Line"), blob, sizeof blob, &length)) << q9sim_LastError();
+    ASSERT_EQ(0, q9sim_BlobSet(Id("CPU1/Fast/Line(1)"), blob, length)) << q9sim_LastError();
+    Forget();
+    AddFault("iec_BlobLengthGet", TRANSIENT, 1, Id("CPU1/Fast/Line"));
+    AddFault("iec_BlobLengthGet", TRANSIENT, 2, Id("CPU1/Fast/Line"));
+    EXPECT_EQ(0, CopyPost(m_cpu1, m_cpu1, m_line, copy));
+    EXPECT_EQ(XMLID_LINE, GroupRecord("CPU1/Fast/Line(1)").GetXMLid());
+    EXPECT_EQ(Id("CPU1/Fast/Line(1)"), GroupRecord("CPU1/Fast/Line(1)").GetOwnerId());
+    EXPECT_EQ("the line", CommentOf("CPU1/Fast/Line(1)"));
+    EXPECT_EQ(XMLID_CONTROL, GroupRecord("CPU1/Fast/Control(1)").GetXMLid());
+}
+
 TEST_F(CopyEventsTest, DifferentGroupCountsCarryNothingOver)
 {
     struct

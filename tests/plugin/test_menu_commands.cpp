@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "DialogWatcher.h"
+#include "TraceLines.h"
+#include "classlib/cstring.h"
 #include "k4chrtfn_control.h"
 #include "k4livfns_control.h"
 #include "q9sim.h"
@@ -257,6 +259,40 @@ TEST_F(MenuTest, ChartCheckAsksTheLibraryWhenThereIsSomethingToActOn)
         EXPECT_EQ(c.asked, k4livfns_CallCount("OnlIsUploadValuesEnabled")) << "index " << c.index << ", n " << c.n;
         EXPECT_EQ(c.asked, k4livfns_CallCount(nullptr)) << "no test-mode question";
     }
+}
+
+// ---- Parameter traces ----
+
+// Only the edit context check and the chart item getter trace their
+// parameters, at level 2 under their names.
+TEST_F(MenuTest, TheEditCheckAndTheChartGetterTraceTheirParameters)
+{
+    char text[50];
+    UINT32 available = 0, id = 0, flag = 0, active = 0, update = 0;
+    const unsigned hWnd = static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWindow));
+    const size_t before = qortest::TraceLines().size();
+    EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemGetV6_1)(m_hWindow, m_cpuId, 3, 0, &available, text, &id, &flag));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemContextCheck)(m_hWindow, m_cpuId, 3, 1, m_blockId, &active, TRANS_ID));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_OnEditMenuItem)(m_hWindow, m_cpuId, 3, 1, m_blockId, &update, TRANS_ID));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_ExtrasMenuItemGetV6_1)(m_hWindow, m_cpuId, 3, 0, &available, text, &id));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_OnExtrasMenuItem)(m_hWindow, m_cpuId, 3, 0, &update, TRANS_ID));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_ChartMenuItemGet)(m_hWindow, m_cpuId, 4, 2, &available, text, &id, &flag));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_ChartMenuItemContextCheck)(m_hWindow, m_cpuId, 3, 1, m_chartId, 0, &active,
+                                                           TRANS_ID));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_OnChartMenuItem)(m_hWindow, m_cpuId, 3, 1, m_chartId, 0, &update, TRANS_ID));
+
+    const std::vector<qortest::TraceLine> traced = qortest::TraceLines();
+    std::vector<std::string> lines;
+    for (size_t i = before; i < traced.size(); ++i)
+        lines.push_back(FormatString("%d %s: ", traced[i].level, traced[i].function.c_str()) + traced[i].text);
+    EXPECT_EQ((std::vector<std::string>{
+                  FormatString("2 UVX_EditMenuItemContextCheck: hParentWindow = 0x%08X, cpuId = %I64d, "
+                               "application = 3, index = 1, objectId = %I64d, transId = %hu",
+                               hWnd, m_cpuId, m_blockId, TRANS_ID),
+                  FormatString("2 UVX_ChartMenuItemGet: hParentWindow = 0x%08X, cpuId = %I64d, application = 4, "
+                               "index = 2",
+                               hWnd, m_cpuId)}),
+              lines);
 }
 
 // ---- Commands ----

@@ -267,6 +267,12 @@ void CMapStringToString::Serialize(CArchive& ar)
         }
         return;
     }
+    ReadEntries(ar, [this](const CString& key, const CString& value) { SetAt(key, value); });
+}
+
+void CMapStringToString::ReadEntries(CArchive& ar,
+                                     const std::function<void(const CString&, const CString&)>& entry)
+{
     DWORD count = ar.ReadCount();
     // Every entry takes at least its two length bytes.
     ar.CheckBytesLeft(2ull * count);
@@ -274,6 +280,6 @@ void CMapStringToString::Serialize(CArchive& ar)
         CString key;
         CString value;
         ar >> key >> value;
-        SetAt(key, value);
+        entry(key, value);
     }
 }

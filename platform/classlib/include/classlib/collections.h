@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "classlib/cstring.h"
@@ -126,6 +127,9 @@ public:
 
     // Loading adds each entry read; a later entry for a key replaces the earlier.
     void Serialize(CArchive& ar);
+    // Reads the entries of the archive form, handing each to entry(key, value)
+    // in its stored order; CArchiveException at the first one that breaks off.
+    static void ReadEntries(CArchive& ar, const std::function<void(const CString&, const CString&)>& entry);
 };
 
 extern template class CStringMapT<CObject*>;
