@@ -1,6 +1,7 @@
 #include "DlgVekMessageBox.h"
 
 #include "Exceptions.h"
+#include "ModelessDialog.h"
 #include "Trace.h"
 #include "StringEx.h"
 #include "k4chrtfn.h"
@@ -41,20 +42,6 @@ std::string WithInsert(const char* lpszText, const char* lpszInsert)
     std::string text(lpszText);
     ReplacePlaceHolder(text, "%s", std::vector<const char*>{lpszInsert});
     return text;
-}
-
-std::string LoadIdText(HINSTANCE hInstance, UINT nId, const char* lpszIdName)
-{
-    if (hInstance) {
-        std::string message = std::string("<hInstance> != NULL not yet supported.");
-        throw CInvalidArgException(message.c_str(), __FILE__, __LINE__);
-    }
-    CString text;
-    if (!text.LoadString(nId)) {
-        std::string message = std::string("<") + lpszIdName + "> has no valid ID.";
-        throw CInvalidArgException(message.c_str(), __FILE__, __LINE__);
-    }
-    return text.str();
 }
 
 RECT ClientRectOf(const CWnd& dialog, const CWnd& control)
@@ -306,15 +293,7 @@ void CDlgVekMessageBox::Create()
         return;
     // A window still open goes first: closing it enables the owner again.
     Close_i();
-    HWND hOwner = CWnd::GetTopLevelOwner(m_hParent);
-    if (hOwner)
-        ::EnableWindow(hOwner, FALSE);
-    if (!CDialog::Create(IDD, hOwner)) {
-        if (hOwner)
-            ::EnableWindow(hOwner, TRUE);
-        throw CUnexpectedException("The progress dialog cannot be created.", __FILE__, __LINE__);
-    }
-    ShowWindow(SW_SHOW);
+    OpenModeless(*this, m_hParent);
 }
 
 void CDlgVekMessageBox::Close()
@@ -327,12 +306,8 @@ void CDlgVekMessageBox::Close()
 void CDlgVekMessageBox::Close_i()
 {
     try {
-        if (!HasWindow())
-            return;
-        HWND hOwner = CWnd::GetTopLevelOwner(m_hParent);
-        if (hOwner && ::IsWindow(hOwner))
-            ::EnableWindow(hOwner, TRUE);
-        DestroyWindow();
+        if (HasWindow())
+            CloseModeless(*this, m_hParent);
     } catch (const CException& e) {
         TraceException(e, 3);
     } catch (...) {
@@ -355,7 +330,7 @@ void CDlgVekMessageBox::SetTitle(HINSTANCE hInstance, UINT nIdTitle, const char*
 {
     if (m_bModal)
         return;
-    SetTitle(LoadIdText(hInstance, nIdTitle, "nIdTitle").c_str(), lpszInsert);
+    SetTitle(LoadDialogText(hInstance, nIdTitle, "nIdTitle").c_str(), lpszInsert);
 }
 
 void CDlgVekMessageBox::SetMessage(DWORD dwIndex, const char* lpszMsg, const char* lpszInsert)
@@ -364,21 +339,17 @@ void CDlgVekMessageBox::SetMessage(DWORD dwIndex, const char* lpszMsg, const cha
         return;
     if (!lpszMsg)
         throw CInvalidArgException("<lpszMsg> = NULL.", __FILE__, __LINE__);
-    if (dwIndex != 1 && dwIndex != 2) {
-        std::string message = "dwIndex = " + FormatString("%lu", dwIndex) + "; valid values for dwIndex are 1 and 2.";
-        throw CInvalidArgException(message.c_str(), __FILE__, __LINE__);
-    }
+    CWnd& line = SelectTextLine(dwIndex, m_text1, m_text2);
     if (!HasWindow())
         return;
-    std::string text = WithInsert(lpszMsg, lpszInsert);
-    (dwIndex == 1 ? m_text1 : m_text2).SetWindowText(text.c_str());
+    line.SetWindowText(WithInsert(lpszMsg, lpszInsert).c_str());
 }
 
 void CDlgVekMessageBox::SetMessage(DWORD dwIndex, HINSTANCE hInstance, UINT nIdMsg, const char* lpszInsert)
 {
     if (m_bModal)
         return;
-    SetMessage(dwIndex, LoadIdText(hInstance, nIdMsg, "nIdMsg").c_str(), lpszInsert);
+    SetMessage(dwIndex, LoadDialogText(hInstance, nIdMsg, "nIdMsg").c_str(), lpszInsert);
 }
 
 void CDlgVekMessageBox::EnableCancel(bool bEnable)

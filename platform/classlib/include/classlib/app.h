@@ -16,6 +16,16 @@ public:
     virtual BOOL InitInstance();
     virtual int ExitInstance();
 
+    // Takes one message from the calling thread's queue (waiting for one) and
+    // dispatches it; FALSE at the end of the application: the quit message,
+    // which stays posted for the thread's outer loop.
+    virtual BOOL PumpMessage();
+    // Before dispatch: the keyboard of a dialog window; TRUE when handled.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    // Idle processing, called with a count growing from 0 while it answers
+    // TRUE (more to do). The base has none.
+    virtual BOOL OnIdle(LONG lCount);
+
     // Fills instance, names and the default help file path (module path with ".HLP").
     void SetCurrentHandles();
 

@@ -1,0 +1,10 @@
+#pragma once
+// Data exchange of a dialog's texts with its members.
+
+#include "classlib/cstring.h"
+#include "classlib/dialog.h"
+
+// Exchanges the text of the dialog's control nIDC with value: into the control
+// when the exchange shows the data, from it when it saves; a missing control
+// fails the exchange.
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
