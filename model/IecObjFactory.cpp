@@ -1,6 +1,6 @@
 #include "IecObjFactory.h"
 
-#include "CriticalSection.h"
+#include "FactoryInstance.h"
 #include "IecConnection.h"
 #include "IecFunction.h"
 #include "IecFunctionBlock.h"
@@ -33,12 +33,10 @@ namespace {
 const char kFile[] = "IecObjFactory";
 const char kNotSupported[] = "Object type not supported.";
 
-CIecObjFactory* g_pDefaultFactory = nullptr;
-
-YAV::CCriticalSection& DefaultFactoryLock()
+CFactoryInstance<CIecObjFactory>& DefaultFactory()
 {
-    static YAV::CCriticalSection lock;
-    return lock;
+    static CFactoryInstance<CIecObjFactory> instance(kFile, 76);
+    return instance;
 }
 
 template <class T>
@@ -172,20 +170,12 @@ CIecObjFactory::TConnectionPtr CIecObjFactory::CreateIecConnection(const COidAnd
 
 CIecObjFactory* CIecObjFactory::GetInstance()
 {
-    YAV::CCriticalSectionLock lock(DefaultFactoryLock());
-    if (!g_pDefaultFactory) {
-        g_pDefaultFactory = new (std::nothrow) CIecObjFactory;
-        if (!g_pDefaultFactory)
-            throw YAV::CMemoryException("Cannot create CIecObjFactory object.", kFile, 76);
-    }
-    return g_pDefaultFactory;
+    return DefaultFactory().Get();
 }
 
 void CIecObjFactory::ReleaseInstance()
 {
-    YAV::CCriticalSectionLock lock(DefaultFactoryLock());
-    delete g_pDefaultFactory;
-    g_pDefaultFactory = nullptr;
+    DefaultFactory().Release();
 }
 
 } // namespace Modela

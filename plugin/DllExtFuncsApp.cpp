@@ -4,6 +4,7 @@
 #include "IecObjFactory.h"
 #include "IecObjManager.h"
 #include "Trace.h"
+#include "YavIecObjFactory.h"
 #include "k4gridkit.h"
 
 #include "classlib/module.h"
@@ -56,6 +57,7 @@ void CDllExtFuncsApp::ReleaseObjectModel()
         Modela::CIecObjManager::ClearAllInstances();
         Modela::CIecObjManager::DeleteInstance();
         Modela::CIecObjFactory::ReleaseInstance();
+        CYavIecObjFactory::ReleaseInstance();
     } catch (...) {
     }
 }
