@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "Sweep.h"
 #include "k4chrtfn_control.h"
 #include "k4livfns_control.h"
 #include "k4setlib.h"
-#include "Sweep.h"
 #include "q9sim.h"
 
 namespace qorhost {
@@ -159,7 +159,7 @@ int Host::Run()
         std::cout << "FAILED: " << m_failures << " expectation(s) did not hold" << std::endl;
     if (result == 1 && impossible)
         std::cout << "FAILED: " << impossible << " status(es) that the exports cannot give" << std::endl;
-    else if (result == 0)
+    if (result == 0)
         std::cout << "OK: " << steps.size() << " steps" << std::endl;
     return result;
 }
