@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "Sweep.h"
 #include "k4chrtfn_control.h"
 #include "k4livfns_control.h"
 #include "k4setlib.h"
@@ -112,6 +113,8 @@ Host::Host(const std::string& scriptPath, const HostOptions& options)
     m_scriptFolder = slash == std::string::npos ? std::string() : scriptPath.substr(0, slash + 1);
     m_hWindow = CreateWindowExA(0, "STATIC", "QOR host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                                 nullptr, nullptr);
+    if (options.sweep)
+        m_sweep.reset(new Sweep(m_answerer, options.runLimitSeconds));
 }
 
 Host::~Host()
@@ -149,9 +152,14 @@ int Host::Run()
     }
     if (m_hModule)
         Unload("(end of script)");
-    if (result == 1)
+    const int impossible = m_sweep ? m_sweep->Finish() : 0;
+    if (impossible && result == 0)
+        result = 1;
+    if (result == 1 && m_failures)
         std::cout << "FAILED: " << m_failures << " expectation(s) did not hold" << std::endl;
-    else if (result == 0)
+    if (result == 1 && impossible)
+        std::cout << "FAILED: " << impossible << " status(es) that the exports cannot give" << std::endl;
+    if (result == 0)
         std::cout << "OK: " << steps.size() << " steps" << std::endl;
     return result;
 }
@@ -187,6 +195,8 @@ void Host::Project(const std::vector<Word>& words)
     if (q9sim_LoadFile(path.c_str()) != 0)
         throw ScriptError(std::string("the engine refuses the project: ") + q9sim_LastError());
     m_projectLoaded = true;
+    if (m_sweep)
+        m_sweep->OnProjectLoaded();
     Json doc = Json::parse(q9sim_Dump());
     std::cout << "project " << words[1].text << ": \"" << doc["project"].value("name", "") << "\"" << std::endl;
 }
@@ -234,11 +244,16 @@ void Host::Call(const std::vector<Word>& words)
     ArgumentContext context;
     context.hMainWindow = m_hWindow;
     context.resolveId = [this](const std::string& path) { return ResolveId(path); };
-    ExportCall call(*info, std::vector<Word>(words.begin() + 2, words.end()), context);
+    const std::vector<Word> args(words.begin() + 2, words.end());
+    ExportCall call(*info, args, context);
 
+    if (m_sweep)
+        m_sweep->BeforeCall();
     BeginStep(info->name, true);
     int status = call.Invoke(entry);
     EndStep(status, info->name + "(" + call.ArgumentText() + ")", call.Outputs(), call.OutputText());
+    if (m_sweep)
+        m_sweep->AfterCall(SweptCall{*info, args, context, entry, status, m_last.dialogs, m_last.calls});
 }
 
 void Host::BeginStep(const std::string& name, bool isCall)
@@ -577,6 +592,8 @@ void Host::Fault(const std::vector<Word>& words)
     }
     if (q9sim_FaultAdd(words[1].text.c_str(), result, nth, objectId, run) != 0)
         throw ScriptError(q9sim_LastError());
+    if (m_sweep)
+        m_sweep->OnScriptFault();
 }
 
 void Host::Dump(const std::vector<Word>& words)

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,11 @@ struct HostOptions
     bool showTrace = false;
     bool showCalls = false;
     bool keepGoing = false;   // go on after a failed expectation
+    bool sweep = false;       // rerun each export call with engine faults and null pointers (Sweep.h)
+    unsigned runLimitSeconds = 60;  // a sweep run that takes longer counts as a hang
 };
+
+class Sweep;
 
 class Host
 {
@@ -105,6 +110,7 @@ private:
     bool m_hasStep = false;
     int m_line = 0;
     int m_failures = 0;
+    std::unique_ptr<Sweep> m_sweep;
 };
 
 } // namespace qorhost

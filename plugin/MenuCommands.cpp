@@ -82,6 +82,7 @@ void FillMenuItem(unsigned short index, UINT nIdText, UINT32* available, char* t
 {
     REQUIRE_POINTER(available);
     REQUIRE_POINTER(text);
+    REQUIRE_POINTER(id);
     std::memset(text, 0, MENU_TEXT_SIZE);
     *available = 0;
     *id = 0;

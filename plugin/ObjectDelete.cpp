@@ -1,5 +1,5 @@
 // The delete event: the CPU object cannot be deleted while its resource
-// record marks it online.
+// record marks it online, nor while the record cannot be read.
 #include "BlobResource.h"
 #include "EngineFunctions.h"
 #include "ExportFrame.h"
@@ -10,18 +10,22 @@ namespace {
 
 const char OBJECT_DELETE[] = "UVX_ObjectDelete";
 
-// The CPU's online flag; a record that cannot be read marks nothing (traced).
-bool IsCpuOnline(ObjectId cpuId, unsigned short transId)
+// The CPU's online state as its resource record gives it. A busy engine
+// leaves the record empty (not online); a record that cannot be read for any
+// other reason leaves the state unknown (traced).
+enum class OnlineState { Offline, Online, Unknown };
+
+OnlineState ReadOnlineState(ObjectId cpuId, unsigned short transId)
 {
     try {
-        return CBlobResource(cpuId, transId).GetVekOnlineState();
+        return CBlobResource(cpuId, transId).GetVekOnlineState() ? OnlineState::Online : OnlineState::Offline;
     } catch (const YAV::CException& e) {
         YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_DELETE, "%s", e.GetMessage().c_str());
     } catch (::CException* e) {
         e->Delete();
         YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_DELETE, "BlobResource could not be read");
     }
-    return false;
+    return OnlineState::Unknown;
 }
 
 int ObjectDelete(ObjectId cpuId, ObjectId objectId, unsigned short transId)
@@ -31,9 +35,9 @@ int ObjectDelete(ObjectId cpuId, ObjectId objectId, unsigned short transId)
     IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
     if (gl_ErrorIdGet(iec_ObjectTypeGet(objectId, &kind, transId)) != 0)
         return UVX_DONE;
-    if (IsCpuOnline(cpuId, transId))
-        return kind == IEC_OBJ_RESOURCE ? UVX_FAILED : UVX_DONE;
-    return UVX_DONE;
+    // A CPU that may be online keeps its object.
+    const bool bMayBeOnline = ReadOnlineState(cpuId, transId) != OnlineState::Offline;
+    return kind == IEC_OBJ_RESOURCE && bMayBeOnline ? UVX_FAILED : UVX_DONE;
 }
 
 } // namespace

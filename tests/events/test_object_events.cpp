@@ -325,7 +325,7 @@ TEST_F(ObjectDeleteTest, OfflineCpu)
 
 TEST_F(ObjectDeleteTest, RecordsThatMarkNothing)
 {
-    // Another version, a version-1 record (no online flag), a busy engine, a failing engine.
+    // Another version, a version-1 record (no online flag), an engine that stays busy.
     StoreBlob(m_cpuId, OnlineBlob(3, 1));
     EXPECT_EQ(0, Delete(m_cpuId));
     StoreBlob(m_cpuId, OnlineBlob(1, 1));
@@ -334,17 +334,60 @@ TEST_F(ObjectDeleteTest, RecordsThatMarkNothing)
     AddFault("iec_BlobLengthGet", BUSY, 1);
     AddFault("iec_BlobLengthGet", BUSY, 2);
     EXPECT_EQ(0, Delete(m_cpuId));
-    AddFault("iec_BlobLengthGet", 0x10005, 1);
+    AddFault("iec_BlobRead", BUSY, 1);
+    AddFault("iec_BlobRead", BUSY, 2);
     EXPECT_EQ(0, Delete(m_cpuId));
-    EXPECT_EQ(1, Lines(YAV::TRACE_LEVEL_ERROR, "UVX_ObjectDelete", "MODELA exception: iec_BlobLengthGet failed"));
-    // A damaged element list of a version-1 record.
-    StoreBlob(m_cpuId, RecordBlob(1, m_cpuId, {{"elements", Hex("0c 00 00 00  05 00")}}));
-    EXPECT_EQ(0, Delete(m_cpuId));
-    EXPECT_EQ(1, Lines(YAV::TRACE_LEVEL_ERROR, "UVX_ObjectDelete", "BlobResource could not be read"));
     // And the online CPU still protected afterwards.
-    StoreBlob(m_cpuId, OnlineBlob(2, 1));
     EXPECT_EQ(1, Delete(m_cpuId));
 }
+
+// A record that cannot be read for another reason than a busy engine leaves
+// the CPU's state unknown: its object is kept, everything else may go.
+struct UnreadableRecordCase
+{
+    const char* name;
+    bool damaged;          // a damaged element list of a version-1 record, else a failing engine call
+    const char* function;  // the failing engine call
+    const char* trace;
+};
+
+void PrintTo(const UnreadableRecordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnreadableRecord : public ObjectDeleteTest, public ::testing::WithParamInterface<UnreadableRecordCase>
+{
+};
+
+TEST_P(UnreadableRecord, KeepsTheCpuObject)
+{
+    const UnreadableRecordCase& c = GetParam();
+    for (BYTE online : {0, 1}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        if (c.damaged) {
+            StoreBlob(m_cpuId, RecordBlob(1, m_cpuId, {{"elements", Hex("0c 00 00 00  05 00")}}));
+        } else {
+            StoreBlob(m_cpuId, OnlineBlob(2, online));
+            AddFault(c.function, 0x10005, 1);
+            AddFault(c.function, 0x10005, 2);
+        }
+        EXPECT_EQ(1, Delete(m_cpuId));
+        EXPECT_EQ(0, Delete(m_blockId));
+    }
+    EXPECT_EQ(4, Lines(YAV::TRACE_LEVEL_ERROR, "UVX_ObjectDelete", c.trace));
+    // Readable again: an offline CPU may go.
+    StoreBlob(m_cpuId, OnlineBlob(2, 0));
+    EXPECT_EQ(0, Delete(m_cpuId));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delete, UnreadableRecord,
+    ::testing::Values(
+        UnreadableRecordCase{"LengthFails", false, "iec_BlobLengthGet", "MODELA exception: iec_BlobLengthGet failed"},
+        UnreadableRecordCase{"ReadFails", false, "iec_BlobRead", "MODELA exception: iec_BlobRead failed"},
+        UnreadableRecordCase{"Damaged", true, "", "BlobResource could not be read"}),
+    [](const ::testing::TestParamInfo<UnreadableRecordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ObjectDeleteTest, AKindThatCannotBeReadAllowsTheDeletion)
 {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -196,6 +197,76 @@ TEST_F(QorHostTest, StandInsAndRegistryAreSetUpFromTheScript)
     EXPECT_OUTPUT(run, "    engine gl_UnitCreate(");
     EXPECT_OUTPUT(run, "    trace 2 UVX_ChartContainerInit [ExtFuncs (");
     EXPECT_OUTPUT(run, "    k4livfns OnlRenameBlock(CPU1, CPU1/Chart 1, 65535)");
+}
+
+// The sweep: each export call again with each engine call failed in turn and
+// each pointer argument null, from the engine state before the call; the
+// script goes on from the state after it.
+TEST_F(QorHostTest, SweepRerunsEachCallFromTheStateBeforeIt)
+{
+    HostRun run = Host("project project.json\nload\ncall UVX_Initialize\n"
+                       "call UVX_ChartContainerInit cpuId=CPU1 transId=3\n"
+                       "expect children \"Global declarations/Units\" ms mm m Nms^2 Kgm^2\n"
+                       "call UVX_BlockTypeCopy cpuId=CPU1 destinationCpuId=CPU1 blockTypeId=CPU1 transId=4\n"
+                       "fault iec_ObjectTypeGet 0x201FF nth=5\n"
+                       "call UVX_ObjectDelete cpuId=CPU1 objectId=CPU1\n",
+                       "--sweep");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_OUTPUT(run, "UVX_ChartContainerInit(cpuId=CPU1, transId=3) -> 0\r\n"
+                       "    sweep gl_ProjectPathGet#1 failed -> 0  unchanged\r\n"
+                       "    sweep gl_ProjectPathGet#1 busy once -> 0  unchanged\r\n"
+                       "    sweep gl_ProjectPathGet#1 busy twice -> 0  unchanged\r\n"
+                       "    sweep gl_GlobalDeclCreate#1 failed -> 0  unchanged\r\n");
+    // Busy twice: the units ms and m fail, the others are made.
+    EXPECT_OUTPUT(run, "    sweep gl_UnitCreate#2 busy twice -> 0  changed: +Global declarations, "
+                       "+Global declarations/Enumerations, +Global declarations/Units, "
+                       "+Global declarations/Units/Kgm^2, +Global declarations/Units/Nms^2, "
+                       "+Global declarations/Units/ms\r\n");
+    EXPECT_OUTPUT(run, "    sweep gl_UnitCreate#5 failed -> 0  changed: +Global declarations, "
+                       "+Global declarations/Enumerations, +Global declarations/Units, "
+                       "+Global declarations/Units/Nms^2, +Global declarations/Units/m, "
+                       "+Global declarations/Units/mm and 1 more\r\n");
+    EXPECT_OUTPUT(run, "pResult=0\r\n    sweep pResult=null -> 0  unchanged\r\n");
+    EXPECT_OUTPUT(run, "UVX_ObjectDelete(cpuId=CPU1, objectId=CPU1) -> 0\r\nunload");
+    EXPECT_OUTPUT(run, "sweep: 22 runs: 21 with a failed engine call, 1 with a null pointer; time ");
+    EXPECT_OUTPUT(run, "sweep: export calls swept 3, not swept after a fault step 1\r\n"
+                       "sweep: statuses 0: 22\r\n"
+                       "sweep: engine state unchanged 7, changed as unfaulted 0, changed otherwise 15\r\n"
+                       "sweep: statuses that the exports cannot give: 0\r\n"
+                       "OK: 8 steps");
+}
+
+// SweepProbe.dll answers a failed kind read with status 7 (UVX_ObjectDelete),
+// a crash (UVX_ObjectCreate) or a hang (UVX_ObjectMovePre).
+TEST_F(QorHostTest, SweepCatchesStatusesCrashesAndHangs)
+{
+    struct Case
+    {
+        const char* call;
+        DWORD exitCode;
+        std::vector<const char*> output;
+    };
+    const Case cases[] = {
+        {"UVX_ObjectDelete cpuId=CPU1 objectId=CPU1", 1,
+         {"    sweep iec_ObjectTypeGet#1 busy twice -> 7  unchanged\r\n"
+          "    sweep: FAILED: UVX_ObjectDelete cannot give status 7 (only 0 1 2)\r\n"
+          "unload SweepProbe.dll (end of script)\r\n",
+          "sweep: statuses that the exports cannot give: 3\r\n"
+          "FAILED: 3 status(es) that the exports cannot give\r\n"}},
+        {"UVX_ObjectCreate cpuId=CPU1 parentId=CPU1 objectId=CPU1", 3,
+         {"    sweep iec_ObjectTypeGet#1 failed\r\n"
+          "sweep: crash (exception 0xC0000005) in UVX_ObjectCreate, run iec_ObjectTypeGet#1 failed\r\n"}},
+        {"UVX_ObjectMovePre cpuId=CPU1 newParentId=CPU1 objectId=CPU1", 3,
+         {"    sweep iec_ObjectTypeGet#1 failed\r\n"
+          "sweep: hang: UVX_ObjectMovePre, run iec_ObjectTypeGet#1 failed still runs after 1 s\r\n"}},
+    };
+    for (const Case& c : cases) {
+        HostRun run = Host(std::string("project project.json\nload SweepProbe.dll\ncall ") + c.call + "\n",
+                           "--sweep --run-limit=1");
+        EXPECT_EQ(c.exitCode, run.exitCode) << c.call;
+        for (const char* text : c.output)
+            EXPECT_OUTPUT(run, text);
+    }
 }
 
 } // namespace

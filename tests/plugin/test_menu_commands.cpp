@@ -166,6 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
                      return MENU_EXPORT(UVX_ChartMenuItemGet)(t.Window(), t.Cpu(), 0, 0, &available, nullptr, &id,
                                                                  &flag);
                  }},
+        NullCase{"EditId", "<id> == NULL", false,
+                 [](NullPointerTest& t) {
+                     char text[50];
+                     UINT32 available, flag;
+                     return MENU_EXPORT(UVX_EditMenuItemGetV6_1)(t.Window(), t.Cpu(), 0, 0, &available, text,
+                                                                    nullptr, &flag);
+                 }},
+        NullCase{"ExtrasId", "<id> == NULL", false,
+                 [](NullPointerTest& t) {
+                     char text[50];
+                     UINT32 available;
+                     return MENU_EXPORT(UVX_ExtrasMenuItemGetV6_1)(t.Window(), t.Cpu(), 0, 0, &available, text,
+                                                                      nullptr);
+                 }},
+        NullCase{"ChartId", "<id> == NULL", false,
+                 [](NullPointerTest& t) {
+                     char text[50];
+                     UINT32 available, flag;
+                     return MENU_EXPORT(UVX_ChartMenuItemGet)(t.Window(), t.Cpu(), 0, 0, &available, text, nullptr,
+                                                                 &flag);
+                 }},
         NullCase{"EditActive", "<active> == NULL", false,
                  [](NullPointerTest& t) {
                      return MENU_EXPORT(UVX_EditMenuItemContextCheck)(t.Window(), t.Cpu(), 0, 0, t.Cpu(), nullptr,
@@ -190,6 +211,22 @@ INSTANTIATE_TEST_SUITE_P(
                                                                 TRANS_ID);
                  }}),
     [](const ::testing::TestParamInfo<NullCase>& info) { return std::string(info.param.name); });
+
+// A getter refuses a null id before it writes anything.
+TEST_F(MenuTest, ANullIdLeavesTheOtherOutputs)
+{
+    DialogWatcher watcher(qortest::Press({IDOK}));
+    char text[50];
+    std::memset(text, 'x', sizeof text);
+    UINT32 available = 55, flag = 55;
+    EXPECT_EQ(1, QOR_EXPORT(UVX_EditMenuItemGetV6_1)(m_hWindow, m_cpuId, 3, 0, &available, text, nullptr, &flag));
+    EXPECT_EQ(1, QOR_EXPORT(UVX_ChartMenuItemGet)(m_hWindow, m_cpuId, 3, 0, &available, text, nullptr, &flag));
+    EXPECT_EQ(1, QOR_EXPORT(UVX_ExtrasMenuItemGetV6_1)(m_hWindow, m_cpuId, 3, 0, &available, text, nullptr));
+    EXPECT_EQ(3u, watcher.Seen().size());
+    EXPECT_EQ(55u, available);
+    EXPECT_EQ(55u, flag);
+    EXPECT_EQ(std::string(sizeof text, 'x'), std::string(text, sizeof text));
+}
 
 // ---- Context checks ----
 

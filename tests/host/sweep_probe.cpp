@@ -1,0 +1,44 @@
+// SweepProbe.dll: a module for the host's sweep whose exports answer a failed
+// engine call the way the sweep must catch: a status no export may give, a
+// crash, a hang. Each reads the object's kind and answers 0 when it can.
+#include <windows.h>
+
+#include "EngineFunctions.h"
+
+namespace {
+
+bool KindReadFails(ObjectId objectId, unsigned short transId)
+{
+    static const auto read = reinterpret_cast<iec_ObjectTypeGet_t>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("Q9DATMOD.DLL"), "iec_ObjectTypeGet")));
+    IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
+    return (read(objectId, &kind, transId) & 0xFFFFFF) != 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int __cdecl UVX_ObjectDelete(HWND, unsigned __int64, unsigned __int64 objectId, unsigned short transId)
+{
+    return KindReadFails(objectId, transId) ? 7 : 0;
+}
+
+int __cdecl UVX_ObjectCreate(HWND, unsigned __int64, unsigned __int64, unsigned __int64 objectId,
+                             unsigned short transId)
+{
+    if (KindReadFails(objectId, transId))
+        RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    return 0;
+}
+
+int __cdecl UVX_ObjectMovePre(HWND, unsigned __int64, unsigned __int64, unsigned __int64 objectId,
+                              unsigned short transId)
+{
+    if (KindReadFails(objectId, transId))
+        for (;;)
+            Sleep(100);
+    return 0;
+}
+
+} // extern "C"
