@@ -449,20 +449,11 @@ std::vector<ROWCOL> Grid::SelectedRows(bool bCanUseCurrentCell) const
     return rows;
 }
 
-bool Grid::SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth)
+bool Grid::SetSize(Axis& axis, ROWCOL nFrom, ROWCOL nTo, int nSize)
 {
-    if (nTo < nFrom || nWidth < 0)
+    if (nTo < nFrom || nSize < 0)
         return false;
-    m_cols.SetSize(nFrom, nTo, nWidth);
-    Changed();
-    return true;
-}
-
-bool Grid::SetRowHeight(ROWCOL nFrom, ROWCOL nTo, int nHeight)
-{
-    if (nTo < nFrom || nHeight < 0)
-        return false;
-    m_rows.SetSize(nFrom, nTo, nHeight);
+    axis.SetSize(nFrom, nTo, nSize);
     Changed();
     return true;
 }

@@ -84,8 +84,8 @@ public:
     bool SetSelection(const Range& range);
     std::vector<ROWCOL> SelectedRows(bool bCanUseCurrentCell) const;
 
-    bool SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth);
-    bool SetRowHeight(ROWCOL nFrom, ROWCOL nTo, int nHeight);
+    bool SetColWidth(ROWCOL nFrom, ROWCOL nTo, int nWidth) { return SetSize(m_cols, nFrom, nTo, nWidth); }
+    bool SetRowHeight(ROWCOL nFrom, ROWCOL nTo, int nHeight) { return SetSize(m_rows, nFrom, nTo, nHeight); }
     int ColWidth(ROWCOL nCol) const { return m_cols.Size(nCol); }
     int RowHeight(ROWCOL nRow) const { return m_rows.Size(nRow); }
     bool EnableWheelMouse(bool bEnable);
@@ -118,6 +118,7 @@ private:
         return nRow >= 1 && nRow <= m_rows.count && nCol >= 1 && nCol <= m_cols.count;
     }
 
+    bool SetSize(Axis& axis, ROWCOL nFrom, ROWCOL nTo, int nSize);
     // Moves the current cell (also onto itself), ending an active edit first.
     bool MoveCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT nFlags);
     // Ends an active edit through the hooks; false when they keep it.

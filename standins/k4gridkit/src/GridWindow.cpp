@@ -241,23 +241,15 @@ void Grid::OnLButtonDown(WPARAM wParam, LPARAM lParam)
 
 bool Grid::OnKeyDown(WPARAM wParam)
 {
+    // One step back or on, within 1 and the count.
+    auto step = [](ROWCOL n, ROWCOL count, bool on) { return on ? (n < count ? n + 1 : n) : (n > 1 ? n - 1 : n); };
     ROWCOL row = m_curRow, col = m_curCol;
-    switch (wParam) {
-    case VK_UP:
-        row = row > 1 ? row - 1 : row;
-        break;
-    case VK_DOWN:
-        row = row < m_rows.count ? row + 1 : row;
-        break;
-    case VK_LEFT:
-        col = col > 1 ? col - 1 : col;
-        break;
-    case VK_RIGHT:
-        col = col < m_cols.count ? col + 1 : col;
-        break;
-    default:
+    if (wParam == VK_UP || wParam == VK_DOWN)
+        row = step(row, m_rows.count, wParam == VK_DOWN);
+    else if (wParam == VK_LEFT || wParam == VK_RIGHT)
+        col = step(col, m_cols.count, wParam == VK_RIGHT);
+    else
         return false;
-    }
     if (m_curRow == 0)
         row = col = 1;   // no current cell yet: the first
     if ((row != m_curRow || col != m_curCol) && MoveCurrentCell(row, col, GX_INVALIDATE | GX_SCROLLINVIEW)) {
