@@ -52,6 +52,7 @@ BOOL GridDialog::OnInitDialog()
 
 void GridTest::SetUp()
 {
+    qortest::UseOwnDesktop();
     GXInit(0x600, nullptr, nullptr);
     ASSERT_TRUE(dialog.Create(100, nullptr));
     ShowWindow(dialog.m_hWnd, SW_SHOW);

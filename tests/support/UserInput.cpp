@@ -4,6 +4,18 @@
 
 namespace qortest {
 
+void UseOwnDesktop()
+{
+    static const bool done = [] {
+        std::string name = "qortest-" + std::to_string(GetCurrentProcessId());
+        HDESK hDesktop = CreateDesktopA(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+        if (!hDesktop || !SetThreadDesktop(hDesktop))
+            ADD_FAILURE() << "no desktop of our own: " << GetLastError();
+        return true;   // the desktop stays for the life of the process
+    }();
+    (void)done;
+}
+
 HWND UserInput::Focus() const
 {
     HWND hFocus = GetFocus();

@@ -10,6 +10,12 @@
 
 namespace qortest {
 
+// Puts the calling thread on a desktop of this process's own, so that windows
+// of other processes (tests running beside it) do not take the activation and
+// with it the keyboard focus. Call it before the thread makes any window or
+// hook; later calls do nothing.
+void UseOwnDesktop();
+
 class UserInput
 {
 public:
