@@ -24,8 +24,8 @@
 // default language and resource path when those are null; registers the grid
 // window class.
 K4GRIDKIT_API void __stdcall GXInit(UINT nLibraryVersion, LPCSTR pszLanguage, LPCSTR pszPath);
-// Ends the kit at once, whatever still uses it; the grid window class goes
-// when no grid window is left.
+// Ends the kit at once, whatever still uses it; takes the grid window class
+// away (it stays while grid windows are left).
 K4GRIDKIT_API void __stdcall GXForceTerminate();
 
 // Class name of the grid window, as a dialog template names it.
@@ -93,7 +93,9 @@ typedef struct K4GRID_HOOKS
     // The edit of the cell is to end (Enter in the editor, or the current cell
     // is to move); FALSE keeps the cell in its edit. The kit's own handling
     // asks OnValidateCell. After TRUE the kit stores the editor's text as the
-    // cell's value (unless the hooks ended the edit themselves).
+    // cell's value (not while the grid is read-only with its lock set) and
+    // closes the editor, unless the hooks ended the edit themselves (made the
+    // cell current again, removed its row).
     BOOL (*pfnOnEndEditing)(void* pContext, ROWCOL nRow, ROWCOL nCol);
     // The edited text of the cell is to be accepted; FALSE keeps the cell in
     // its edit. The kit's own handling accepts.
