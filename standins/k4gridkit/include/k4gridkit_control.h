@@ -1,5 +1,6 @@
 #pragma once
-// Control interface of the k4gridkit stand-in: what the kit received.
+// Control interface of the k4gridkit stand-in: what the kit received, and what
+// a grid window was set to.
 
 #include "k4gridkit.h"
 
@@ -8,6 +9,29 @@ struct K4GRIDKIT_INIT_CALL
     UINT version;
     int languageIsNull;
     int pathIsNull;
+};
+
+// The settings of a grid window that the kit's own functions do not give back.
+struct K4GRIDKIT_GRID_STATE
+{
+    int initialized;          // k4grid_Initialize ran
+    int wheelMouse;           // k4grid_EnableWheelMouse
+    int scrollBarMode[2];     // by bar: [SB_HORZ], [SB_VERT]
+    int drawingTechnique;     // k4grid_SetDrawingTechnique
+    ROWCOL topRow;            // first row shown below the header row
+    int editStarted;          // OnStartEditing let the user change the active editor's text
+    HWND editor;              // the cell editor window (null before k4grid_Initialize)
+    int hooksAttached;        // k4grid_SetHooks attached a table
+    int hookExceptions;       // exceptions that came out of a hook into the kit (each taken as FALSE)
+};
+
+// One call of k4grid_SetCurrentCell.
+struct K4GRIDKIT_CURRENT_CELL_CALL
+{
+    ROWCOL row;
+    ROWCOL col;
+    UINT flags;
+    BOOL result;
 };
 
 extern "C" {
@@ -19,5 +43,14 @@ K4GRIDKIT_API int k4gridkit_GetInitCall(int index, K4GRIDKIT_INIT_CALL* call);
 K4GRIDKIT_API int k4gridkit_TerminateCount(void);
 // 1 between a GXInit and the next GXForceTerminate.
 K4GRIDKIT_API int k4gridkit_IsStarted(void);
+
+// 0 when hGrid is no grid window.
+K4GRIDKIT_API int k4gridkit_GetGridState(HWND hGrid, K4GRIDKIT_GRID_STATE* state);
+// The calls of k4grid_SetCurrentCell on the grid, oldest first.
+K4GRIDKIT_API int k4gridkit_CurrentCellCallCount(HWND hGrid);
+K4GRIDKIT_API int k4gridkit_GetCurrentCellCall(HWND hGrid, int index, K4GRIDKIT_CURRENT_CELL_CALL* call);
+// Where a cell stands in the grid's client area, as the user sees it; 0 when
+// it is not in view (or hidden by a size of 0).
+K4GRIDKIT_API int k4gridkit_GetCellRect(HWND hGrid, ROWCOL row, ROWCOL col, RECT* rect);
 
 } // extern "C"

@@ -1,5 +1,5 @@
-// Stand-in of the grid kit: records its start-up and termination.
-#include "k4gridkit_control.h"
+// Stand-in of the grid kit: its start-up and termination, recorded.
+#include "Grid.h"
 
 #include <mutex>
 #include <vector>
@@ -24,9 +24,14 @@ State& S()
 
 void __stdcall GXInit(UINT nLibraryVersion, LPCSTR pszLanguage, LPCSTR pszPath)
 {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().inits.push_back(K4GRIDKIT_INIT_CALL{nLibraryVersion, pszLanguage == nullptr, pszPath == nullptr});
-    S().started = true;
+    k4grid::Grid::RegisterClass();
+    try {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().inits.push_back(K4GRIDKIT_INIT_CALL{nLibraryVersion, pszLanguage == nullptr, pszPath == nullptr});
+        S().started = true;
+    } catch (...) {
+        // Not recorded; the kit runs all the same.
+    }
 }
 
 void __stdcall GXForceTerminate()
@@ -34,6 +39,7 @@ void __stdcall GXForceTerminate()
     std::lock_guard<std::mutex> lock(S().mutex);
     ++S().terminates;
     S().started = false;
+    k4grid::Grid::UnregisterClass();
 }
 
 extern "C" {
