@@ -2,137 +2,195 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace qorhost {
 
 namespace {
 
-DialogAnswerer* g_pAnswerer = nullptr;   // one per host, on its one thread
+// The module's dialogs take their icons from the language library.
+const char kLanguageLibrary[] = "k4plugrs.dll";
 
-// A dialog that stays open this long after its answer is closed.
-const UINT TIMEOUT_MS = 20000;
-
-std::string WindowText(HWND hWnd)
+bool IsButton(const qortest::ControlView& control)
 {
-    char text[2048] = "";
-    int n = GetWindowTextA(hWnd, text, sizeof text);
-    return std::string(text, n > 0 ? static_cast<size_t>(n) : 0u);
+    return _stricmp(control.className.c_str(), "Button") == 0;
 }
 
-bool IsButton(HWND hWnd)
+// A control named by a script: a standard button's name or a positive id; 0 for neither.
+int ControlId(const std::string& text)
 {
-    char cls[32] = "";
-    GetClassNameA(hWnd, cls, sizeof cls);
-    return _stricmp(cls, "Button") == 0;
+    if (int id = qortest::ButtonByName(text))
+        return id;
+    char* end = nullptr;
+    long id = std::strtol(text.c_str(), &end, 0);
+    return !text.empty() && *end == '\0' && id > 0 ? static_cast<int>(id) : 0;
 }
+
+// One field of a control as a script reads it.
+std::string FieldOf(const qortest::ControlView& control, const std::string& field, const std::string& expected)
+{
+    if (field == "text")
+        return control.text;
+    if (field == "visible")
+        return control.visible ? "1" : "0";
+    if (field == "enabled")
+        return control.enabled ? "1" : "0";
+    if (field == "focused")
+        return control.focused ? "1" : "0";
+    if (field == "checked")
+        return std::to_string(control.checked);
+    if (field == "icon") {
+        // The id of the language library's icon that it shows, when it is the one expected.
+        if (!control.icon)
+            return "0";
+        int id = std::atoi(expected.c_str());
+        HMODULE hLanguage = GetModuleHandleA(kLanguageLibrary);
+        return hLanguage && id > 0 && qortest::IconResource(control.icon, hLanguage, {id}) == id ? expected
+                                                                                                 : "another icon";
+    }
+    throw std::invalid_argument(field);
+}
+
+bool IsField(const std::string& field)
+{
+    static const char* const fields[] = {"text", "visible", "enabled", "focused", "checked", "icon"};
+    for (const char* f : fields)
+        if (field == f)
+            return true;
+    return false;
+}
+
+const char kActionUsage[] =
+    "usage: dialog ACTION ...; actions: click CONTROL, double-click CONTROL, focus CONTROL, type \"TEXT\", "
+    "type CONTROL=TEXT, key KEY, close-box, check CONTROL FIELD=VALUE ...";
 
 } // namespace
 
-DialogAnswerer::DialogAnswerer()
+DialogAnswerer::DialogAnswerer(bool ownDesktop)
+    : m_driver([this](const qortest::DialogView& view) { return Plan(view); }, 20000, ownDesktop)
 {
-    g_pAnswerer = this;
-    m_hHook = SetWindowsHookExA(WH_CALLWNDPROCRET, &DialogAnswerer::HookProc, nullptr, GetCurrentThreadId());
-}
-
-DialogAnswerer::~DialogAnswerer()
-{
-    if (m_timer)
-        KillTimer(nullptr, m_timer);
-    if (m_hHook)
-        UnhookWindowsHookEx(m_hHook);
-    g_pAnswerer = nullptr;
 }
 
 bool DialogAnswerer::Queue(const std::string& button)
 {
-    static const struct
-    {
-        const char* name;
-        int id;
-    } buttons[] = {{"OK", IDOK},       {"Cancel", IDCANCEL}, {"Abort", IDABORT}, {"Retry", IDRETRY},
-                   {"Ignore", IDIGNORE}, {"Yes", IDYES},     {"No", IDNO},       {"Close", IDCLOSE},
-                   {"Help", IDHELP},   {"close-box", 0}};
-    for (const auto& b : buttons)
-        if (_stricmp(b.name, button.c_str()) == 0) {
-            m_answers.push_back(Answer{b.name, b.id});
-            return true;
-        }
-    char* end = nullptr;
-    long id = std::strtol(button.c_str(), &end, 0);
-    if (button.empty() || *end != '\0' || id <= 0)
+    qortest::Action action;
+    if (_stricmp(button.c_str(), "close-box") == 0) {
+        action = qortest::CloseBox();
+    } else if (int id = ControlId(button)) {
+        action = qortest::Click(id);
+    } else {
         return false;
-    m_answers.push_back(Answer{button, static_cast<int>(id)});
+    }
+    action.name = button;
+    m_queue.push_back(Entry{button, {action}});
     return true;
+}
+
+void DialogAnswerer::QueueActions(const std::vector<Word>& words)
+{
+    Entry entry;
+    size_t i = 1;
+    auto control = [&](const std::string& what) {
+        int id = i < words.size() && !words[i].HasOp() ? ControlId(words[i].text) : 0;
+        if (!id)
+            throw ScriptError(what + " takes a control: a button name or a control id");
+        ++i;
+        return id;
+    };
+    while (i < words.size()) {
+        const Word& word = words[i++];
+        const std::string& verb = word.text;
+        if (word.HasOp() || word.quoted)
+            throw ScriptError("\"" + verb + "\" is no action; " + kActionUsage);
+        if (verb == "click") {
+            entry.actions.push_back(qortest::Click(control("click")));
+        } else if (verb == "double-click") {
+            entry.actions.push_back(qortest::DoubleClick(control("double-click")));
+        } else if (verb == "focus") {
+            entry.actions.push_back(qortest::Focus(control("focus")));
+        } else if (verb == "type") {
+            if (i >= words.size())
+                throw ScriptError(kActionUsage);
+            const Word& what = words[i++];
+            if (what.HasOp() && what.op == "=" && ControlId(what.key))
+                entry.actions.push_back(qortest::Type(ControlId(what.key), what.value));
+            else if (!what.HasOp())
+                entry.actions.push_back(qortest::Type(what.text));
+            else
+                throw ScriptError("type takes \"TEXT\" or CONTROL=TEXT");
+        } else if (verb == "key") {
+            UINT vk = 0, modifiers = 0;
+            if (i >= words.size() || !qortest::KeyByName(words[i].text, vk, modifiers))
+                throw ScriptError("key takes a key: Enter, Esc, Tab, F3, Delete, Shift+Tab, Ctrl+A ...");
+            ++i;
+            entry.actions.push_back(qortest::Key(vk, modifiers));
+        } else if (verb == "close-box") {
+            entry.actions.push_back(qortest::CloseBox());
+        } else if (verb == "check") {
+            int id = control("check");
+            std::vector<Word> checks;
+            while (i < words.size() && words[i].HasOp()) {
+                if (!IsField(words[i].key))
+                    throw ScriptError("\"" + words[i].key + "\" is no field of a control (text, visible, enabled, "
+                                      "focused, checked, icon)");
+                checks.push_back(words[i++]);
+            }
+            if (checks.empty())
+                throw ScriptError("check takes a control and FIELD=VALUE ...");
+            std::string name = "check " + words[i - checks.size() - 1].text;
+            for (const Word& c : checks)
+                name += " " + c.text;
+            entry.actions.push_back(qortest::Check(name, [id, checks](const qortest::DialogView& view) {
+                HWND hControl = qortest::FindControl(view.hwnd, id);
+                if (!hControl)
+                    throw std::runtime_error("the dialog has no such control");
+                qortest::ControlView c = qortest::ReadControl(hControl, view.hwnd);
+                for (const Word& check : checks) {
+                    std::string actual = FieldOf(c, check.key, check.value);
+                    if (!Holds(actual, check.op, check.value))
+                        throw std::runtime_error(check.key + " is \"" + actual + "\", expected " + check.op + " \"" +
+                                                 check.value + "\"");
+                }
+            }));
+        } else {
+            throw ScriptError("\"" + verb + "\" is no action; " + kActionUsage);
+        }
+    }
+    if (entry.actions.empty())
+        throw ScriptError(kActionUsage);
+    for (const qortest::Action& a : entry.actions)
+        entry.answer += (entry.answer.empty() ? "" : ", ") + a.name;
+    m_queue.push_back(entry);
+}
+
+qortest::Actions DialogAnswerer::Plan(const qortest::DialogView& view)
+{
+    if (m_queue.empty())
+        return {qortest::Cancel("no answer was queued for it")};
+    Entry entry = m_queue.front();
+    m_queue.pop_front();
+    m_answers[view.hwnd] = entry.answer;
+    return entry.actions;
 }
 
 std::vector<SeenDialog> DialogAnswerer::TakeSeen()
 {
     std::vector<SeenDialog> seen;
-    seen.swap(m_seen);
-    m_open.clear();
+    for (const qortest::DialogDriver::Record& r : m_driver.TakeRecords()) {
+        SeenDialog d;
+        d.caption = r.opened.caption;
+        for (const qortest::ControlView& c : r.opened.controls)
+            if (!c.text.empty() && !IsButton(c))
+                d.texts.push_back(c.text);
+        auto answer = m_answers.find(r.opened.hwnd);
+        if (answer != m_answers.end())
+            d.answer = answer->second;
+        for (const std::string& p : r.problems)
+            d.problem += (d.problem.empty() ? "" : "; ") + p;
+        seen.push_back(d);
+    }
+    m_answers.clear();
     return seen;
-}
-
-LRESULT CALLBACK DialogAnswerer::HookProc(int nCode, WPARAM wParam, LPARAM lParam)
-{
-    DialogAnswerer* self = g_pAnswerer;
-    if (nCode == HC_ACTION && self) {
-        const CWPRETSTRUCT* p = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (p->message == WM_INITDIALOG) {
-            try {
-                self->OnDialog(p->hwnd);
-            } catch (...) {
-                PostMessageA(p->hwnd, WM_CLOSE, 0, 0);
-            }
-        }
-    }
-    return CallNextHookEx(self ? self->m_hHook : nullptr, nCode, wParam, lParam);
-}
-
-void DialogAnswerer::OnDialog(HWND hDialog)
-{
-    SeenDialog seen;
-    seen.caption = WindowText(hDialog);
-    for (HWND h = GetWindow(hDialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-        std::string text = WindowText(h);
-        if (!text.empty() && !IsButton(h))
-            seen.texts.push_back(text);
-    }
-    HWND hButton = nullptr;
-    if (m_answers.empty()) {
-        seen.problem = "no answer was queued for it: closed";
-    } else {
-        Answer answer = m_answers.front();
-        m_answers.pop_front();
-        seen.answer = answer.name;
-        hButton = answer.id ? GetDlgItem(hDialog, answer.id) : nullptr;
-        bool usable = hButton && (GetWindowLongA(hButton, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(hButton);
-        if (answer.id && !usable) {
-            seen.problem = "it has no button " + answer.name + " that a user could press: closed";
-            hButton = nullptr;
-        }
-    }
-    if (hButton)
-        PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hButton), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(hButton));
-    else
-        PostMessageA(hDialog, WM_CLOSE, 0, 0);
-    m_seen.push_back(seen);
-    m_open.push_back(hDialog);
-    if (!m_timer)
-        m_timer = SetTimer(nullptr, 0, TIMEOUT_MS, &DialogAnswerer::OnTimeout);
-}
-
-void CALLBACK DialogAnswerer::OnTimeout(HWND, UINT, UINT_PTR, DWORD)
-{
-    DialogAnswerer* self = g_pAnswerer;
-    if (!self)
-        return;
-    for (size_t i = 0; i < self->m_open.size(); ++i)
-        if (IsWindow(self->m_open[i])) {
-            self->m_seen[i].problem = "still open after its answer: closed";
-            PostMessageA(self->m_open[i], WM_CLOSE, 0, 0);
-        }
 }
 
 } // namespace qorhost

@@ -1,14 +1,20 @@
 #pragma once
 // Answers the dialogs and message boxes that open on the calling thread (also
-// inside a modal loop) from a queue of button presses the script gives, and
-// records what each one showed. A dialog without a queued answer is cancelled
-// and counts as a failure of the step.
+// inside a modal loop) from a queue the script fills, one entry per dialog in
+// the order they open: a button to press (answer) or actions to do as a user
+// would (dialog), through the dialog driver of the tests. It records what each
+// dialog showed. A dialog without a queued entry is cancelled and counts as a
+// failure of the step, as does anything its entry could not do.
 
 #include <windows.h>
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "DialogDriver.h"
+#include "Script.h"
 
 namespace qorhost {
 
@@ -16,43 +22,43 @@ struct SeenDialog
 {
     std::string caption;
     std::vector<std::string> texts;   // of the controls that are no buttons, in order
-    std::string answer;               // the button pressed, "" when none was queued
-    std::string problem;              // why the answer did not close it, "" when it did
+    std::string answer;               // the entry it was given, "" when none was queued
+    std::string problem;              // what went wrong in it, "" when nothing did
 };
 
 class DialogAnswerer
 {
 public:
-    DialogAnswerer();
-    ~DialogAnswerer();
+    // With ownDesktop the host's thread moves to a desktop of its own, where
+    // other processes cannot take the focus that keys and typing need.
+    explicit DialogAnswerer(bool ownDesktop);
     DialogAnswerer(const DialogAnswerer&) = delete;
     DialogAnswerer& operator=(const DialogAnswerer&) = delete;
 
     // A button name (OK, Cancel, Yes, No, Abort, Retry, Ignore, Close, Help),
     // "close-box" or a control id; false for a name it does not know.
     bool Queue(const std::string& button);
-    size_t Queued() const { return m_answers.size(); }
-    void ClearQueue() { m_answers.clear(); }
+    // The actions of a "dialog" step (docs/scripted-host.md), words from index
+    // 1 on; a ScriptError for words that are no action.
+    void QueueActions(const std::vector<Word>& words);
+    size_t Queued() const { return m_queue.size(); }
+    void ClearQueue() { m_queue.clear(); }
 
     // The dialogs seen since the last call, and taken from the record.
     std::vector<SeenDialog> TakeSeen();
 
 private:
-    struct Answer
+    struct Entry
     {
-        std::string name;
-        int id;   // 0: close box
+        std::string answer;
+        qortest::Actions actions;
     };
 
-    static LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam);
-    static void CALLBACK OnTimeout(HWND, UINT, UINT_PTR, DWORD);
-    void OnDialog(HWND hDialog);
+    qortest::Actions Plan(const qortest::DialogView& view);
 
-    HHOOK m_hHook = nullptr;
-    UINT_PTR m_timer = 0;
-    std::deque<Answer> m_answers;
-    std::vector<SeenDialog> m_seen;
-    std::vector<HWND> m_open;
+    std::deque<Entry> m_queue;
+    std::map<HWND, std::string> m_answers;   // by dialog, of the entries given
+    qortest::DialogDriver m_driver;
 };
 
 } // namespace qorhost

@@ -49,28 +49,6 @@ bool OnOff(const Word& word, const char* usage)
     throw ScriptError(std::string("usage: ") + usage);
 }
 
-bool AsNumber(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    if (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0)
-        value = static_cast<double>(std::strtoull(text.c_str(), &end, 16));
-    else
-        value = std::strtod(text.c_str(), &end);
-    return *end == '\0';
-}
-
-// Compares an actual value with an expected one: numbers by value, texts as they are.
-bool Holds(const std::string& actual, const std::string& op, const std::string& expected)
-{
-    if (op == "~")
-        return actual.find(expected) != std::string::npos;
-    double a = 0, e = 0;
-    bool equal = AsNumber(actual, a) && AsNumber(expected, e) ? a == e : actual == expected;
-    return op == "!=" ? !equal : equal;
-}
-
 std::string JsonText(const Json& value)
 {
     return value.is_string() ? value.get<std::string>() : value.dump();
@@ -104,10 +82,22 @@ private:
     HKEY m_hKey = nullptr;
 };
 
+// Whether the script acts in dialogs beyond answering them (a fault in it shows later).
+bool HasDialogSteps(const std::string& scriptPath)
+{
+    try {
+        for (const Step& step : ParseScript(ReadTextFile(scriptPath)))
+            if (step.words[0].text == "dialog")
+                return true;
+    } catch (const ScriptError&) {
+    }
+    return false;
+}
+
 } // namespace
 
 Host::Host(const std::string& scriptPath, const HostOptions& options)
-    : m_scriptPath(scriptPath), m_options(options)
+    : m_scriptPath(scriptPath), m_options(options), m_answerer(HasDialogSteps(scriptPath))
 {
     size_t slash = scriptPath.find_last_of("\\/");
     m_scriptFolder = slash == std::string::npos ? std::string() : scriptPath.substr(0, slash + 1);
@@ -172,7 +162,7 @@ void Host::Do(const Step& step)
         {"unload", &Host::UnloadStep}, {"call", &Host::Call},         {"expect", &Host::Expect},
         {"answer", &Host::Answer},     {"registry", &Host::Registry}, {"testmode", &Host::TestMode},
         {"online", &Host::Online},     {"chartlib", &Host::ChartLib}, {"fault", &Host::Fault},
-        {"dump", &Host::Dump},         {"show", &Host::Show},
+        {"dump", &Host::Dump},         {"show", &Host::Show},         {"dialog", &Host::Dialog},
         {"copy", &Host::Copy},         {"move", &Host::Move},
     };
     auto it = handlers.find(step.words[0].text);
@@ -463,6 +453,11 @@ void Host::Answer(const std::vector<Word>& words)
         if (!m_answerer.Queue(words[i].text))
             throw ScriptError("\"" + words[i].text + "\" is no button (OK, Cancel, Yes, No, Abort, Retry, Ignore, "
                               "Close, Help, close-box or a control id)");
+}
+
+void Host::Dialog(const std::vector<Word>& words)
+{
+    m_answerer.QueueActions(words);
 }
 
 void Host::Registry(const std::vector<Word>& words)

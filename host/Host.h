@@ -69,6 +69,7 @@ private:
     void Call(const std::vector<Word>& words);
     void Expect(const std::vector<Word>& words);
     void Answer(const std::vector<Word>& words);
+    void Dialog(const std::vector<Word>& words);
     void Registry(const std::vector<Word>& words);
     void TestMode(const std::vector<Word>& words);
     void Online(const std::vector<Word>& words);

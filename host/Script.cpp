@@ -1,5 +1,6 @@
 #include "Script.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -103,6 +104,27 @@ std::string ReadTextFile(const std::string& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+bool AsNumber(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    if (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0)
+        value = static_cast<double>(std::strtoull(text.c_str(), &end, 16));
+    else
+        value = std::strtod(text.c_str(), &end);
+    return *end == '\0';
+}
+
+bool Holds(const std::string& actual, const std::string& op, const std::string& expected)
+{
+    if (op == "~")
+        return actual.find(expected) != std::string::npos;
+    double a = 0, e = 0;
+    bool equal = AsNumber(actual, a) && AsNumber(expected, e) ? a == e : actual == expected;
+    return op == "!=" ? !equal : equal;
 }
 
 } // namespace qorhost

@@ -37,4 +37,10 @@ std::vector<Step> ParseScript(const std::string& text);
 // Reads a file as bytes; a missing file is a ScriptError.
 std::string ReadTextFile(const std::string& path);
 
+// A number, decimal or 0x...; false for any other text.
+bool AsNumber(const std::string& text, double& value);
+// Compares an actual value with an expected one by a check's operator:
+// numbers by value, texts as they are; "~" is "contains".
+bool Holds(const std::string& actual, const std::string& op, const std::string& expected);
+
 } // namespace qorhost

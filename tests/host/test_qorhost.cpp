@@ -137,6 +137,11 @@ TEST_F(QorHostTest, ScriptFaultsEndWithTwo)
         {"project missing.json\n", ":1: error: the engine refuses the project"},
         {"call UVX_Initialize\n", ":1: error: no module is loaded (load)"},
         {"answer Maybe\n", ":1: error: \"Maybe\" is no button"},
+        {"dialog frobnicate\n", ":1: error: \"frobnicate\" is no action"},
+        {"dialog click\n", ":1: error: click takes a control"},
+        {"dialog key Hyper\n", ":1: error: key takes a key"},
+        {"dialog check 6601\n", ":1: error: check takes a control and FIELD=VALUE"},
+        {"dialog check 6601 colour=red\n", ":1: error: \"colour\" is no field of a control"},
     };
     for (const Case& c : cases) {
         HostRun run = Host(c.script);
@@ -161,11 +166,28 @@ TEST_F(QorHostTest, DialogsAreAnsweredFromTheScriptOnly)
 
     HostRun noSuchButton = Host(start + "answer Yes\n" + refused);
     EXPECT_EQ(1u, noSuchButton.exitCode);
-    EXPECT_OUTPUT(noSuchButton, "it has no button Yes that a user could press");
+    EXPECT_OUTPUT(noSuchButton, "Yes: the dialog has no such control");
 
     HostRun leftOver = Host(start + "answer OK OK\n" + refused);
     EXPECT_EQ(1u, leftOver.exitCode);
     EXPECT_OUTPUT(leftOver, ":5: expectation failed: 1 queued answer(s) found no dialog");
+}
+
+TEST_F(QorHostTest, DialogStepsActAsAUserAndCheckWhatTheDialogShows)
+{
+    const std::string start = "project project.json\nload\ncall UVX_Initialize\n";
+    const std::string refused = "call UVX_OnExtrasMenuItem cpuId=CPU1 update=null\n";
+
+    HostRun driven = Host(start + "dialog check 6601 text~\"internal error\" visible=1 enabled=1 check OK focused=1 "
+                                  "key Enter\n" +
+                          refused + "expect status=1 dialogs=1 dialog.answer~\"key Enter\"\n");
+    EXPECT_EQ(0u, driven.exitCode) << driven.output;
+    EXPECT_OUTPUT(driven, "-> check 6601 text~internal error visible=1 enabled=1, check OK focused=1, key Enter");
+
+    HostRun wrong = Host(start + "dialog check 6601 text=Nothing click OK\n" + refused);
+    EXPECT_EQ(1u, wrong.exitCode);
+    EXPECT_OUTPUT(wrong, ":5: expectation failed: dialog \"QOR Charts (jres:510)\": check 6601 text=Nothing: text is "
+                         "\"An internal error occurred while the command was carried out.\", expected = \"Nothing\"");
 }
 
 TEST_F(QorHostTest, DumpsTheEngineState)

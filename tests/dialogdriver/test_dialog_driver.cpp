@@ -1,0 +1,366 @@
+// The dialog driver of the tests and the scripted host: what a user does
+// reaches the dialogs as a user's input would, one action after the other.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DialogWatcher.h"
+
+using qortest::Actions;
+using qortest::DialogView;
+using qortest::DialogWatcher;
+
+namespace {
+
+// What the probe window (control 1010) received.
+struct ProbeMessage
+{
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool ctrlDown;
+    RECT client;
+};
+std::vector<ProbeMessage> g_probe;
+
+LRESULT CALLBACK ProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_MOUSEACTIVATE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        g_probe.push_back(ProbeMessage{message, wParam, lParam, GetKeyState(VK_CONTROL) < 0, {}});
+        GetClientRect(hWnd, &g_probe.back().client);
+        if (message == WM_LBUTTONDOWN)
+            SetFocus(hWnd);
+        break;
+    case WM_GETDLGCODE:
+        return DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    default:
+        break;
+    }
+    return DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+// What the probe dialog (template 200) gave back.
+struct Outcome
+{
+    std::string text1002;
+    std::string text1003;
+    int question = 0;   // the answer of the message box that button 1004 asks
+};
+
+std::string ItemText(HWND hDialog, int id)
+{
+    char text[256] = "";
+    GetDlgItemTextA(hDialog, id, text, sizeof text);
+    return text;
+}
+
+INT_PTR CALLBACK ProbeDialogProc(HWND hDialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Outcome* outcome = reinterpret_cast<Outcome*>(GetWindowLongPtrA(hDialog, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrA(hDialog, DWLP_USER, lParam);
+        SetDlgItemTextA(hDialog, 1002, "old");
+        HICON blue = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(301));
+        SendDlgItemMessageA(hDialog, 1011, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(blue));
+        return TRUE;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            if (outcome) {
+                outcome->text1002 = ItemText(hDialog, 1002);
+                outcome->text1003 = ItemText(hDialog, 1003);
+            }
+            EndDialog(hDialog, IDOK);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(hDialog, IDCANCEL);
+            return TRUE;
+        case 1004:
+            if (outcome)
+                outcome->question = MessageBoxA(hDialog, "Go on?", "Question", MB_YESNO);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+class DialogDriverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WNDCLASSA wc = {};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = ProbeProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "DriverProbe";
+        RegisterClassA(&wc);
+        g_probe.clear();
+    }
+
+    // Runs the probe dialog modally; its end code.
+    INT_PTR Show(int templateId = 200)
+    {
+        return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), nullptr, ProbeDialogProc,
+                               reinterpret_cast<LPARAM>(&outcome));
+    }
+
+    std::vector<UINT> ProbeMessages() const
+    {
+        std::vector<UINT> messages;
+        for (const ProbeMessage& m : g_probe)
+            messages.push_back(m.message);
+        return messages;
+    }
+
+    Outcome outcome;
+};
+
+TEST_F(DialogDriverTest, TypedTextReplacesAnEditsTextAndEnterPressesTheDefaultButton)
+{
+    DialogWatcher watcher(qortest::Do({qortest::Type(1002, "Pump*"), qortest::Type(1003, "x y"),
+                                       qortest::Key(VK_RETURN)}));
+    EXPECT_EQ(IDOK, Show());
+    EXPECT_EQ("Pump*", outcome.text1002);
+    EXPECT_EQ("x y", outcome.text1003);
+    EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
+    ASSERT_EQ(1u, watcher.Driver().Records().size());
+    EXPECT_EQ((std::vector<std::string>{"type 1002 \"Pump*\"", "type 1003 \"x y\"", "key Enter"}),
+              watcher.Driver().Records()[0].done);
+}
+
+TEST_F(DialogDriverTest, TabAndShiftTabMoveTheFocusAndEscapeCancels)
+{
+    auto focusIn = [](int id) {
+        return qortest::Check("focus in " + std::to_string(id),
+                              [id](const DialogView& view) { EXPECT_TRUE(view.Control(id).focused) << id; });
+    };
+    DialogWatcher watcher(qortest::Do({qortest::Focus(1002), focusIn(1002), qortest::Key(VK_TAB), focusIn(1003),
+                                       qortest::Key(VK_TAB, qortest::kShift), focusIn(1002),
+                                       qortest::Key(VK_ESCAPE)}));
+    EXPECT_EQ(IDCANCEL, Show());
+    EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
+}
+
+TEST_F(DialogDriverTest, ClicksAndKeysReachTheWindowAUserWouldReach)
+{
+    DialogWatcher watcher(qortest::Do({qortest::Click(1010), qortest::Key(VK_F3), qortest::Key(VK_DELETE),
+                                       qortest::Type("a"), qortest::Key(VK_RETURN), qortest::Click(IDCANCEL)}));
+    EXPECT_EQ(IDCANCEL, Show());
+    EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
+    // The click activates the window under the point, which takes the focus;
+    // keys then reach it, and the message loop makes characters of them.
+    EXPECT_EQ((std::vector<UINT>{WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_KEYDOWN, WM_CHAR,
+                                 WM_KEYDOWN, WM_CHAR}),
+              ProbeMessages());
+    ASSERT_EQ(8u, g_probe.size());
+    EXPECT_EQ(VK_F3, g_probe[3].wParam);
+    EXPECT_EQ(VK_DELETE, g_probe[4].wParam);
+    EXPECT_EQ(static_cast<WPARAM>('a'), g_probe[5].wParam);
+    EXPECT_EQ(VK_RETURN, g_probe[6].wParam);
+    EXPECT_EQ(static_cast<WPARAM>('\r'), g_probe[7].wParam);
+    // At the centre of the control's client area.
+    const RECT& client = g_probe[1].client;
+    EXPECT_EQ(MAKELPARAM(client.right / 2, client.bottom / 2), g_probe[1].lParam);
+    EXPECT_EQ(g_probe[1].lParam, g_probe[2].lParam);
+}
+
+TEST_F(DialogDriverTest, DoubleClicksAndModifierKeysAreSeenAsAUserMakesThem)
+{
+    DialogWatcher watcher(qortest::Do({qortest::DoubleClick(1010), qortest::Click(1010, POINT{2, 3}, qortest::kCtrl),
+                                       qortest::Key('A', qortest::kCtrl), qortest::Key('B'),
+                                       qortest::Click(IDCANCEL)}));
+    EXPECT_EQ(IDCANCEL, Show());
+    EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
+    std::vector<ProbeMessage> downs, keys;
+    for (const ProbeMessage& m : g_probe) {
+        if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONDBLCLK)
+            downs.push_back(m);
+        if (m.message == WM_KEYDOWN && m.wParam != VK_CONTROL)
+            keys.push_back(m);
+    }
+    ASSERT_EQ(3u, downs.size());
+    EXPECT_EQ(static_cast<UINT>(WM_LBUTTONDOWN), downs[0].message);
+    EXPECT_EQ(static_cast<UINT>(WM_LBUTTONDBLCLK), downs[1].message);
+    EXPECT_EQ(static_cast<WPARAM>(MK_LBUTTON), downs[1].wParam);
+    EXPECT_EQ(static_cast<WPARAM>(MK_LBUTTON | MK_CONTROL), downs[2].wParam);
+    EXPECT_EQ(MAKELPARAM(2, 3), downs[2].lParam);
+    EXPECT_TRUE(downs[2].ctrlDown);
+    ASSERT_EQ(2u, keys.size());
+    EXPECT_TRUE(keys[0].ctrlDown) << "Ctrl is down during Ctrl+A";
+    EXPECT_FALSE(keys[1].ctrlDown) << "and up again afterwards";
+}
+
+TEST_F(DialogDriverTest, AMessageBoxOpenedByAnActionIsAnsweredBeforeTheDialogGoesOn)
+{
+    DialogWatcher watcher([](const DialogView& view) -> Actions {
+        if (view.caption == "Question")
+            return {qortest::Click(IDNO)};
+        return {qortest::Click(1004), qortest::Type(1002, "after"), qortest::Click(IDOK)};
+    });
+    EXPECT_EQ(IDOK, Show());
+    EXPECT_EQ(IDNO, outcome.question);
+    EXPECT_EQ("after", outcome.text1002);
+    EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
+    ASSERT_EQ(2u, watcher.Seen().size());
+    EXPECT_EQ("Driver probe", watcher.Seen()[0].caption);
+    EXPECT_EQ("Question", watcher.Seen()[1].caption);
+    EXPECT_EQ(watcher.Seen()[0].hwnd, watcher.Seen()[1].owner);
+}
+
+TEST_F(DialogDriverTest, ClickingARadioButtonChecksItAndTheCloseBoxCancels)
+{
+    DialogWatcher watcher(qortest::Do({qortest::Click(1006), qortest::Check("check radios",
+                                                                            [](const DialogView& view) {
+                                                                                EXPECT_EQ(BST_CHECKED,
+                                                                                          view.Control(1006).checked);
+                                                                                EXPECT_EQ(0, view.Control(1005).checked);
+                                                                            }),
+                                       qortest::CloseBox()}));
+    EXPECT_EQ(IDCANCEL, Show());
+    EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
+}
+
+TEST_F(DialogDriverTest, WhatAUserCouldNotDoIsAProblemAndCancelsTheDialog)
+{
+    const struct
+    {
+        int templateId;
+        qortest::Action action;
+        const char* problem;
+    } cases[] = {
+        {200, qortest::Click(1007), "click 1007: the control is disabled; cancelled"},
+        {200, qortest::Click(1008), "click 1008: the control is hidden; cancelled"},
+        {200, qortest::Type(1008, "x"), "type 1008 \"x\": the control is hidden; cancelled"},
+        {200, qortest::Click(4711), "click 4711: the dialog has no such control; cancelled"},
+        {200, qortest::Click(1002, POINT{5000, 2}), "click 1002 at 5000,2: the point lies outside the control; "
+                                                     "cancelled"},
+        {201, qortest::CloseBox(), "close-box: the dialog has no close box; cancelled"},
+    };
+    for (const auto& c : cases) {
+        DialogWatcher watcher(qortest::Do({c.action, qortest::Click(IDOK)}));
+        EXPECT_EQ(IDCANCEL, Show(c.templateId)) << c.problem;
+        EXPECT_EQ(std::vector<std::string>{"dialog \"" + watcher.Seen()[0].caption + "\": " + c.problem},
+                  watcher.Problems());
+        EXPECT_TRUE(watcher.Driver().Records()[0].done.empty()) << "nothing after it is done";
+    }
+}
+
+TEST_F(DialogDriverTest, FailedChecksAreProblemsAndTheDialogGoesOn)
+{
+    DialogWatcher watcher(qortest::Do(
+        {qortest::Check("check wrong", [](const DialogView&) { throw std::runtime_error("it is wrong"); }),
+         qortest::Check("check missing", [](const DialogView& view) { (void)view.Control(4711); }),
+         qortest::Click(IDOK)}));
+    EXPECT_EQ(IDOK, Show());
+    EXPECT_EQ((std::vector<std::string>{"dialog \"Driver probe\": check wrong: it is wrong",
+                                        "dialog \"Driver probe\": check missing: dialog \"Driver probe\" has no "
+                                        "control 4711"}),
+              watcher.Problems());
+}
+
+TEST_F(DialogDriverTest, ActionsLeftWhenTheDialogClosesAreAProblem)
+{
+    DialogWatcher watcher(qortest::Do({qortest::Click(IDOK), qortest::Click(1004), qortest::Key(VK_F3)}));
+    EXPECT_EQ(IDOK, Show());
+    EXPECT_EQ(std::vector<std::string>{"dialog \"Driver probe\": closed before click 1004, key F3"},
+              watcher.Problems());
+}
+
+TEST_F(DialogDriverTest, ADialogLeftOpenIsCancelledAfterTheTimeOut)
+{
+    DialogWatcher watcher(qortest::Do({qortest::Type(1003, "typed")}), 100);
+    EXPECT_EQ(IDCANCEL, Show());
+    EXPECT_EQ(std::vector<std::string>{"dialog \"Driver probe\": still open 100 ms after its actions; cancelled"},
+              watcher.Problems());
+}
+
+TEST_F(DialogDriverTest, RunDrivesAModelessDialogNow)
+{
+    DialogWatcher watcher(qortest::Press({}));
+    HWND hDialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(200), nullptr, ProbeDialogProc,
+                                      reinterpret_cast<LPARAM>(&outcome));
+    ASSERT_NE(nullptr, hDialog);
+    ShowWindow(hDialog, SW_SHOW);
+    watcher.Run(hDialog, {qortest::Type(1002, "abc"), qortest::Click(1006), qortest::Key(VK_TAB)});
+    DialogView view = qortest::Snapshot(hDialog);
+    EXPECT_EQ("abc", view.Control(1002).text);
+    EXPECT_EQ(BST_CHECKED, view.Control(1006).checked);
+    EXPECT_TRUE(view.Control(1007).visible);
+    EXPECT_FALSE(view.Control(1007).enabled);
+    EXPECT_FALSE(view.Control(1008).visible);
+    EXPECT_EQ(hDialog, qortest::FindDialog("Driver probe"));
+    EXPECT_EQ(hDialog, qortest::OpenDialogs().at(0));
+    DestroyWindow(hDialog);
+    EXPECT_EQ(nullptr, qortest::FindDialog("Driver probe"));
+    EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
+}
+
+TEST_F(DialogDriverTest, IconsAreKnownByTheirPixels)
+{
+    HMODULE hExe = GetModuleHandleA(nullptr);
+    HWND hDialog = CreateDialogParamA(hExe, MAKEINTRESOURCEA(200), nullptr, ProbeDialogProc, 0);
+    ASSERT_NE(nullptr, hDialog);
+    DialogView view = qortest::Snapshot(hDialog);
+    ASSERT_NE(nullptr, view.Control(1009).icon);
+    ASSERT_NE(nullptr, view.Control(1011).icon);
+    EXPECT_EQ(300, qortest::IconResource(view.Control(1009).icon, hExe, {301, 300}));
+    EXPECT_EQ(301, qortest::IconResource(view.Control(1011).icon, hExe, {300, 301}));
+    EXPECT_EQ(0, qortest::IconResource(view.Control(1011).icon, hExe, {300}));
+    EXPECT_EQ(nullptr, view.Control(IDOK).icon);
+    HICON red = static_cast<HICON>(LoadImageA(hExe, MAKEINTRESOURCEA(300), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    EXPECT_TRUE(qortest::SameIcon(red, view.Control(1009).icon));
+    EXPECT_FALSE(qortest::SameIcon(red, view.Control(1011).icon));
+    EXPECT_FALSE(qortest::SameIcon(red, nullptr));
+    DestroyIcon(red);
+    DestroyWindow(hDialog);
+}
+
+TEST(DialogDriverKeys, KeysAreNamedAsScriptsWriteThem)
+{
+    const struct
+    {
+        const char* name;
+        bool known;
+        UINT vk;
+        UINT modifiers;
+        const char* shown;
+    } cases[] = {
+        {"Enter", true, VK_RETURN, 0, "Enter"},
+        {"esc", true, VK_ESCAPE, 0, "Esc"},
+        {"F3", true, VK_F3, 0, "F3"},
+        {"Delete", true, VK_DELETE, 0, "Delete"},
+        {"Shift+Tab", true, VK_TAB, qortest::kShift, "Shift+Tab"},
+        {"ctrl+a", true, 'A', qortest::kCtrl, "Ctrl+A"},
+        {"Ctrl+Shift+End", true, VK_END, qortest::kShift | qortest::kCtrl, "Shift+Ctrl+End"},
+        {"Shift+", false, 0, 0, nullptr},
+        {"Bogus", false, 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        UINT vk = 0, modifiers = 0;
+        ASSERT_EQ(c.known, qortest::KeyByName(c.name, vk, modifiers)) << c.name;
+        if (!c.known)
+            continue;
+        EXPECT_EQ(c.vk, vk) << c.name;
+        EXPECT_EQ(c.modifiers, modifiers) << c.name;
+        EXPECT_EQ(c.shown, qortest::KeyName(vk, modifiers)) << c.name;
+    }
+    EXPECT_EQ(IDNO, qortest::ButtonByName("no"));
+    EXPECT_EQ(0, qortest::ButtonByName("Maybe"));
+}
+
+} // namespace
