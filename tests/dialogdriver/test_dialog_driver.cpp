@@ -2,6 +2,7 @@
 // reaches the dialogs as a user's input would, one action after the other.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <windowsx.h>
 
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,7 @@ struct ProbeMessage
     LPARAM lParam;
     bool ctrlDown;
     RECT client;
+    POINT wheelAt;   // the wheel's point, in the client area
 };
 std::vector<ProbeMessage> g_probe;
 
@@ -35,8 +37,13 @@ LRESULT CALLBACK ProbeProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONDBLCLK:
     case WM_KEYDOWN:
     case WM_CHAR:
-        g_probe.push_back(ProbeMessage{message, wParam, lParam, GetKeyState(VK_CONTROL) < 0, {}});
+    case WM_MOUSEWHEEL:
+        g_probe.push_back(ProbeMessage{message, wParam, lParam, GetKeyState(VK_CONTROL) < 0, {}, {}});
         GetClientRect(hWnd, &g_probe.back().client);
+        if (message == WM_MOUSEWHEEL) {
+            g_probe.back().wheelAt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(hWnd, &g_probe.back().wheelAt);
+        }
         if (message == WM_LBUTTONDOWN)
             SetFocus(hWnd);
         break;
@@ -205,6 +212,29 @@ TEST_F(DialogDriverTest, DoubleClicksAndModifierKeysAreSeenAsAUserMakesThem)
     EXPECT_FALSE(keys[1].ctrlDown) << "and up again afterwards";
 }
 
+TEST_F(DialogDriverTest, TheWheelTurnsOverTheWindowWithoutActivatingIt)
+{
+    DialogWatcher watcher(qortest::Do({qortest::Wheel(1010, -2), qortest::Wheel(1010, 1, POINT{4, 5}, qortest::kCtrl),
+                                       qortest::Click(IDCANCEL)}));
+    EXPECT_EQ(IDCANCEL, Show());
+    EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
+    EXPECT_EQ((std::vector<UINT>{WM_MOUSEWHEEL, WM_MOUSEWHEEL}), ProbeMessages());
+    ASSERT_EQ(2u, g_probe.size());
+    EXPECT_EQ(-2 * WHEEL_DELTA, GET_WHEEL_DELTA_WPARAM(g_probe[0].wParam)) << "towards the user";
+    EXPECT_EQ(0, GET_KEYSTATE_WPARAM(g_probe[0].wParam));
+    EXPECT_FALSE(g_probe[0].ctrlDown);
+    const RECT& client = g_probe[0].client;
+    EXPECT_EQ(client.right / 2, g_probe[0].wheelAt.x) << "at the centre, in screen coordinates";
+    EXPECT_EQ(client.bottom / 2, g_probe[0].wheelAt.y);
+    EXPECT_EQ(WHEEL_DELTA, GET_WHEEL_DELTA_WPARAM(g_probe[1].wParam));
+    EXPECT_EQ(MK_CONTROL, GET_KEYSTATE_WPARAM(g_probe[1].wParam));
+    EXPECT_TRUE(g_probe[1].ctrlDown);
+    EXPECT_EQ(4, g_probe[1].wheelAt.x);
+    EXPECT_EQ(5, g_probe[1].wheelAt.y);
+    EXPECT_EQ((std::vector<std::string>{"wheel 1010 by -2", "Ctrl+wheel 1010 at 4,5 by 1", "click Cancel"}),
+              watcher.Driver().Records()[0].done);
+}
+
 TEST_F(DialogDriverTest, AMessageBoxOpenedByAnActionIsAnsweredBeforeTheDialogGoesOn)
 {
     DialogWatcher watcher([](const DialogView& view) -> Actions {
@@ -249,6 +279,7 @@ TEST_F(DialogDriverTest, WhatAUserCouldNotDoIsAProblemAndCancelsTheDialog)
         {200, qortest::Click(4711), "click 4711: the dialog has no such control; cancelled"},
         {200, qortest::Click(1002, POINT{5000, 2}), "click 1002 at 5000,2: the point lies outside the control; "
                                                      "cancelled"},
+        {200, qortest::Wheel(1007, 1), "wheel 1007 by 1: the control is disabled; cancelled"},
         {201, qortest::CloseBox(), "close-box: the dialog has no close box; cancelled"},
     };
     for (const auto& c : cases) {

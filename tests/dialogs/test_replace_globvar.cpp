@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "DialogHost.h"
-#include "DialogInput.h"
 #include "DialogWatcher.h"
 #include "DlgReplaceGlobVar.h"
 #include "IecObjManager.h"
@@ -61,12 +60,14 @@ TEST_F(ReplaceGlobVarTest, OkReplacesTheNameAndShowsARefusal)
         dialog.SetObjectId(0x2a00000017ull);
         dialog.m_strOldName = "Motor_1";
         DialogWatcher watcher([&](const DialogView& view) {
+            qortest::Actions actions;
             if (view.Has(6707)) {
                 if (c.typedOldName)
-                    qortest::Type(view.hwnd, 6706, c.typedOldName);
-                qortest::Type(view.hwnd, 6707, "Motor_2");
+                    actions.push_back(qortest::Type(6706, c.typedOldName));
+                actions.push_back(qortest::Type(6707, "Motor_2"));
             }
-            return std::vector<int>{IDOK};
+            actions.push_back(qortest::Click(IDOK));
+            return actions;
         });
         EXPECT_EQ(IDOK, dialog.DoModal());
         EXPECT_TRUE(watcher.Problems().empty());
@@ -102,10 +103,7 @@ TEST_F(ReplaceGlobVarTest, CancelReplacesNothing)
     CDlgReplaceGlobVar dialog(hTop);
     dialog.SetObjectId(0x2a00000017ull);
     dialog.m_strOldName = "Motor_1";
-    DialogWatcher watcher([](const DialogView& view) {
-        qortest::Type(view.hwnd, 6707, "Motor_2");
-        return std::vector<int>{IDCANCEL};
-    });
+    DialogWatcher watcher(qortest::Do({qortest::Type(6707, "Motor_2"), qortest::Click(IDCANCEL)}));
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     ASSERT_EQ(1u, watcher.Seen().size());
     EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_ReplaceGlobVar").empty());

@@ -46,13 +46,12 @@ void ProbeGrid::Record(const std::string& hook, ROWCOL nRow, ROWCOL nCol)
 BOOL GridDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    subclassed = grid.SubclassDlgItem(6677, this);
+    subclassed = grid.SubclassDlgItem(kGridId, this);
     return TRUE;
 }
 
 void GridTest::SetUp()
 {
-    qortest::UseOwnDesktop();
     GXInit(0x600, nullptr, nullptr);
     ASSERT_TRUE(dialog.Create(100, nullptr));
     ShowWindow(dialog.m_hWnd, SW_SHOW);
@@ -68,7 +67,7 @@ void GridTest::SetUp()
     RECT client;
     GetClientRect(GridHwnd(), &client);
     Grid().SetColWidth(1, 1, client.right);
-    User().Pump();
+    watcher.Pump();
 }
 
 void GridTest::TearDown()
@@ -79,6 +78,13 @@ void GridTest::TearDown()
     if (dialog.m_hWnd)
         DestroyWindow(dialog.m_hWnd);
     GXForceTerminate();
+    for (const std::string& problem : watcher.Problems())
+        ADD_FAILURE() << problem;
+}
+
+void GridTest::User(const qortest::Actions& actions)
+{
+    watcher.Run(dialog.m_hWnd, actions);
 }
 
 K4GRIDKIT_GRID_STATE GridTest::State()

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "UserInput.h"
+#include "DialogWatcher.h"
 #include "classlib/dialog.h"
 #include "k4gridkit_control.h"
 #include "k4gridwnd.h"
 
 namespace gridtest {
+
+// The grid control of the test dialog.
+constexpr int kGridId = 6677;
 
 // Records each hook as "<hook> <row>,<col>" (the focus only counted) into a
 // log that may outlive it; the answers and a hook that throws are set by the test.
@@ -65,13 +68,20 @@ protected:
 
     ProbeGrid& Grid() { return dialog.grid; }
     HWND GridHwnd() { return dialog.grid.m_hWnd; }
-    qortest::UserInput User() const { return qortest::UserInput(dialog.m_hWnd); }
     K4GRIDKIT_GRID_STATE State();
     HWND Editor() { return State().editor; }
 
+    // What a user does in the dialog, handled by the dialog's message loop;
+    // it returns once all of it is handled.
+    void User(const qortest::Actions& actions);
+    void User(const qortest::Action& action) { User(qortest::Actions{action}); }
     // The middle of a cell as the user sees it.
     POINT CellPoint(ROWCOL nRow, ROWCOL nCol);
-    void ClickCell(ROWCOL nRow, UINT nModifiers = 0) { User().Click(GridHwnd(), CellPoint(nRow, 1), nModifiers); }
+    // A click on a row, in column 1, with the keys held (qortest::kShift, kCtrl).
+    qortest::Action ClickCell(ROWCOL nRow, UINT nModifiers = 0)
+    {
+        return qortest::Click(kGridId, CellPoint(nRow, 1), nModifiers);
+    }
     // The cell's editor is active with the focus: what the user sees before typing.
     void BeginEdit(ROWCOL nRow);
     std::string EditorText();
@@ -81,6 +91,7 @@ protected:
     ROWCOL CurrentRow();
     void AddRows(ROWCOL nCount);   // rows "Row 6" and on
 
+    qortest::DialogWatcher watcher{qortest::Do({})};   // first: the thread's own desktop
     std::vector<std::string> log;
     GridDialog dialog{log};
 };

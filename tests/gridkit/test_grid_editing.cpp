@@ -8,6 +8,8 @@
 namespace gridtest {
 namespace {
 
+using qortest::Key;
+using qortest::Type;
 using Strings = std::vector<std::string>;
 using GridEditing = GridTest;
 
@@ -15,12 +17,12 @@ TEST_F(GridEditing, TypingAndEnterReachTheHooksInOrder)
 {
     BeginEdit(2);
     EXPECT_EQ("Bravo", EditorText());
-    User().Type("Zulu");
+    User(Type("Zulu"));
     EXPECT_EQ(Strings{"start 2,1"}, log) << "asked once, at the first key";
     EXPECT_EQ("Zulu", EditorText());
     EXPECT_EQ("Bravo", Grid().GetValueRowCol(2, 1).str()) << "the cell takes the text at the end";
 
-    User().Press(VK_RETURN);
+    User(Key(VK_RETURN));
     EXPECT_EQ((Strings{"start 2,1", "end 2,1", "validate 2,1"}), log);
     EXPECT_EQ("Zulu", Grid().GetValueRowCol(2, 1).str());
     EXPECT_FALSE(Grid().GetCurrentCellControl()->IsActive());
@@ -34,17 +36,17 @@ TEST_F(GridEditing, ARefusedValidationKeepsTheEditOpen)
     BOOL answer = FALSE;
     Grid().validate = [&](ROWCOL, ROWCOL) { return answer; };
     BeginEdit(2);
-    User().Type("Zulu");
-    User().Press(VK_RETURN);
+    User(Type("Zulu"));
+    User(Key(VK_RETURN));
     EXPECT_EQ((Strings{"start 2,1", "end 2,1", "validate 2,1"}), log);
     EXPECT_TRUE(Grid().GetCurrentCellControl()->IsActive());
     EXPECT_EQ(Editor(), GetFocus());
     EXPECT_EQ("Zulu", EditorText());
     EXPECT_EQ("Bravo", Grid().GetValueRowCol(2, 1).str());
 
-    User().Type("!");
+    User(Type("!"));
     answer = TRUE;
-    User().Press(VK_RETURN);
+    User(Key(VK_RETURN));
     EXPECT_EQ("Zulu!", Grid().GetValueRowCol(2, 1).str());
     EXPECT_EQ(1, std::count(log.begin(), log.end(), "start 2,1")) << "the edit went on without a new start";
     EXPECT_FALSE(Grid().GetCurrentCellControl()->IsActive());
@@ -54,13 +56,13 @@ TEST_F(GridEditing, ARefusedStartKeepsTheText)
 {
     Grid().startAnswer = FALSE;
     BeginEdit(2);
-    User().Type("ab");
+    User(Type("ab"));
     EXPECT_EQ((Strings{"start 2,1", "start 2,1"}), log) << "every key asks again";
     EXPECT_EQ("Bravo", EditorText());
     EXPECT_FALSE(State().editStarted);
 
     // Enter still ends the edit of the active editor.
-    User().Press(VK_RETURN);
+    User(Key(VK_RETURN));
     EXPECT_EQ((Strings{"start 2,1", "start 2,1", "end 2,1", "validate 2,1"}), log);
     EXPECT_EQ("Bravo", Grid().GetValueRowCol(2, 1).str());
 }
@@ -68,8 +70,8 @@ TEST_F(GridEditing, ARefusedStartKeepsTheText)
 TEST_F(GridEditing, EscapeIsLeftToTheDialog)
 {
     BeginEdit(2);
-    User().Type("x");
-    User().Press(VK_ESCAPE);
+    User(Type("x"));
+    User(Key(VK_ESCAPE));
     EXPECT_EQ(Strings{"Cancel"}, dialog.commands);
     EXPECT_EQ(Strings{"start 2,1"}, log) << "the kit did nothing with Esc";
     EXPECT_TRUE(Grid().GetCurrentCellControl()->IsActive());
@@ -80,14 +82,14 @@ TEST_F(GridEditing, AReadOnlyGridTakesNoTyping)
 {
     ASSERT_TRUE(Grid().SetReadOnly());
     BeginEdit(2);
-    User().Type("x");
+    User(Type("x"));
     EXPECT_TRUE(log.empty()) << "not even asked";
     EXPECT_EQ("Bravo", EditorText());
 
     Grid().GetParam()->m_bLockReadOnly = FALSE;
-    User().Type("Yankee");
+    User(Type("Yankee"));
     EXPECT_EQ(Strings{"start 2,1"}, log);
-    User().Press(VK_RETURN);
+    User(Key(VK_RETURN));
     EXPECT_EQ("Yankee", Grid().GetValueRowCol(2, 1).str());
 }
 
@@ -117,7 +119,7 @@ TEST_F(GridEditing, TheEditorOfTheCurrentCell)
     EXPECT_TRUE(log.empty()) << "a call is no user's change";
 
     // A value set into the edited cell replaces the user's text.
-    User().Type("x");
+    User(Type("x"));
     ASSERT_TRUE(Grid().SetValueRange(CGXRange(3, 1), "Other"));
     EXPECT_EQ("Other", EditorText());
     EXPECT_FALSE(State().editStarted);
@@ -136,7 +138,7 @@ struct MoveCase
 {
     const char* name;
     ROWCOL from;
-    std::function<void(GridMove&)> act;
+    std::function<qortest::Action(GridMove&)> act;
     Strings hooks;
     ROWCOL row;
 };
@@ -149,16 +151,15 @@ void PrintTo(const MoveCase& c, std::ostream* os)
 class GridMove : public GridTest, public ::testing::WithParamInterface<MoveCase>
 {
 public:
-    void Press(UINT vk) { User().Press(vk); }
-    void Click(ROWCOL nRow) { ClickCell(nRow); }
+    using GridTest::ClickCell;
 };
 
 TEST_P(GridMove, MovesReachOnMovedCurrentCell)
 {
     const MoveCase& c = GetParam();
-    ClickCell(c.from);
+    User(ClickCell(c.from));
     log.clear();
-    c.act(*this);
+    User(c.act(*this));
     EXPECT_EQ(c.hooks, log);
     EXPECT_EQ(c.row, CurrentRow());
     EXPECT_EQ(GridHwnd(), GetFocus());
@@ -166,19 +167,19 @@ TEST_P(GridMove, MovesReachOnMovedCurrentCell)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridMove,
-    ::testing::Values(MoveCase{"DownKey", 2, [](GridMove& t) { t.Press(VK_DOWN); }, {"moved 3,1"}, 3},
-                      MoveCase{"UpKey", 2, [](GridMove& t) { t.Press(VK_UP); }, {"moved 1,1"}, 1},
-                      MoveCase{"DownAtTheLastRow", 5, [](GridMove& t) { t.Press(VK_DOWN); }, {}, 5},
-                      MoveCase{"RightInTheOnlyColumn", 2, [](GridMove& t) { t.Press(VK_RIGHT); }, {}, 2},
-                      MoveCase{"ClickAnotherRow", 2, [](GridMove& t) { t.Click(4); }, {"moved 4,1"}, 4},
-                      MoveCase{"ClickTheCurrentRow", 2, [](GridMove& t) { t.Click(2); }, {}, 2}),
+    ::testing::Values(MoveCase{"DownKey", 2, [](GridMove&) { return Key(VK_DOWN); }, {"moved 3,1"}, 3},
+                      MoveCase{"UpKey", 2, [](GridMove&) { return Key(VK_UP); }, {"moved 1,1"}, 1},
+                      MoveCase{"DownAtTheLastRow", 5, [](GridMove&) { return Key(VK_DOWN); }, {}, 5},
+                      MoveCase{"RightInTheOnlyColumn", 2, [](GridMove&) { return Key(VK_RIGHT); }, {}, 2},
+                      MoveCase{"ClickAnotherRow", 2, [](GridMove& t) { return t.ClickCell(4); }, {"moved 4,1"}, 4},
+                      MoveCase{"ClickTheCurrentRow", 2, [](GridMove& t) { return t.ClickCell(2); }, {}, 2}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GridEditing, MovingAwayFromAnEditEndsItFirst)
 {
     BeginEdit(2);
-    User().Type("xy");
-    ClickCell(4);
+    User(Type("xy"));
+    User(ClickCell(4));
     EXPECT_EQ((Strings{"start 2,1", "end 2,1", "validate 2,1", "moved 4,1"}), log);
     EXPECT_EQ("xy", Grid().GetValueRowCol(2, 1).str());
     EXPECT_EQ(4u, CurrentRow());
@@ -186,8 +187,8 @@ TEST_F(GridEditing, MovingAwayFromAnEditEndsItFirst)
     // A refused validation keeps the current cell where it is.
     Grid().validate = [](ROWCOL, ROWCOL) { return FALSE; };
     BeginEdit(4);
-    User().Type("z");
-    ClickCell(1);
+    User(Type("z"));
+    User(ClickCell(1));
     EXPECT_EQ((Strings{"start 4,1", "end 4,1", "validate 4,1"}), log);
     EXPECT_EQ(4u, CurrentRow());
     EXPECT_TRUE(Grid().GetCurrentCellControl()->IsActive());
@@ -212,8 +213,8 @@ TEST_F(GridEditing, AValidationThatSetsTheCellAgainEndsTheEdit)
         return TRUE;
     };
     BeginEdit(2);
-    User().Type("Zulu");
-    User().Press(VK_RETURN);
+    User(Type("Zulu"));
+    User(Key(VK_RETURN));
     EXPECT_EQ((Strings{"start 2,1", "end 2,1", "validate 2,1", "end 2,1", "validate 2,1"}), log);
     EXPECT_EQ("Zulu", Grid().GetValueRowCol(2, 1).str());
     EXPECT_FALSE(Grid().GetCurrentCellControl()->IsActive());
@@ -234,7 +235,7 @@ TEST_F(GridEditing, AValidationThatRemovesTheRowEndsTheEdit)
         return TRUE;
     };
     BeginEdit(6);
-    User().Press(VK_RETURN);
+    User(Key(VK_RETURN));
     EXPECT_EQ(kFiveRows, Values());
     EXPECT_EQ(5u, CurrentRow());
     EXPECT_FALSE(Grid().GetCurrentCellControl()->IsActive());
@@ -276,11 +277,11 @@ TEST_P(GridOverrideThrows, TheExceptionStopsInTheModule)
     const ThrowCase& c = GetParam();
     Grid().throwIn = c.hook;
     BeginEdit(2);
-    User().Type("x");
+    User(Type("x"));
     EXPECT_EQ(c.text, EditorText());
-    User().Press(VK_RETURN);
+    User(Key(VK_RETURN));
     EXPECT_EQ(c.stillEditing, Grid().GetCurrentCellControl()->IsActive() != FALSE);
-    User().Press(VK_DOWN);
+    User(Key(VK_DOWN));
     EXPECT_EQ(c.value, Grid().GetValueRowCol(2, 1).str());
     EXPECT_EQ(c.row, CurrentRow());
     EXPECT_TRUE(IsWindow(GridHwnd()));

@@ -5,6 +5,9 @@
 namespace gridtest {
 namespace {
 
+using qortest::kCtrl;
+using qortest::kShift;
+
 TEST(GridClass, GXInitRegistersTheClassThatTemplatesNameAndInitializeMakesTheGridUsable)
 {
     HINSTANCE hInst = GetModuleHandleA(nullptr);
@@ -55,7 +58,7 @@ TEST_F(GridWindow, TheObjectTakesOverOneGridControlOnly)
     EXPECT_FALSE(other.SubclassDlgItem(IDOK, &dialog)) << "a button is no grid";
     EXPECT_FALSE(other.SubclassDlgItem(4711, &dialog));
     EXPECT_EQ(nullptr, other.m_hWnd);
-    EXPECT_FALSE(Grid().SubclassDlgItem(6677, &dialog)) << "it has its window already";
+    EXPECT_FALSE(Grid().SubclassDlgItem(kGridId, &dialog)) << "it has its window already";
 }
 
 TEST_F(GridWindow, SettingsReachTheGrid)
@@ -225,28 +228,30 @@ TEST_P(GridSelection, ClicksSelectRows)
 {
     const SelectionCase& c = GetParam();
     Grid().GetParam()->EnableSelection(c.mask);
+    qortest::Actions clicks;
     for (const auto& click : c.clicks)
-        ClickCell(click.first, click.second);
+        clicks.push_back(ClickCell(click.first, click.second));
+    User(clicks);
     EXPECT_EQ(c.rows, SelectedRows());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridSelection,
     ::testing::Values(SelectionCase{"AClickSelectsTheCurrentRow", 0x19, {{2, 0}}, {2}},
-                      SelectionCase{"ShiftClickSelectsTheRowsBetween", 0x19, {{2, 0}, {4, MK_SHIFT}}, {2, 3, 4}},
-                      SelectionCase{"ShiftClickUpwards", 0x19, {{4, 0}, {1, MK_SHIFT}}, {1, 2, 3, 4}},
-                      SelectionCase{"CtrlClickAddsRows", 0x19, {{2, 0}, {4, MK_CONTROL}, {5, MK_CONTROL}}, {2, 4, 5}},
-                      SelectionCase{"CtrlClickAddsToARange", 0x19, {{1, 0}, {2, MK_SHIFT}, {5, MK_CONTROL}}, {1, 2, 5}},
-                      SelectionCase{"APlainClickStartsAgain", 0x19, {{2, 0}, {4, MK_SHIFT}, {5, 0}}, {5}},
-                      SelectionCase{"WithoutMultipleCtrlClickIsPlain", GX_SELCELL, {{2, 0}, {4, MK_CONTROL}}, {4}},
-                      SelectionCase{"WithoutCellsShiftClickIsPlain", GX_SELMULTIPLE, {{2, 0}, {4, MK_SHIFT}}, {4}},
-                      SelectionCase{"NothingSelectable", GX_SELNONE, {{2, 0}, {4, MK_SHIFT}, {5, MK_CONTROL}}, {5}}),
+                      SelectionCase{"ShiftClickSelectsTheRowsBetween", 0x19, {{2, 0}, {4, kShift}}, {2, 3, 4}},
+                      SelectionCase{"ShiftClickUpwards", 0x19, {{4, 0}, {1, kShift}}, {1, 2, 3, 4}},
+                      SelectionCase{"CtrlClickAddsRows", 0x19, {{2, 0}, {4, kCtrl}, {5, kCtrl}}, {2, 4, 5}},
+                      SelectionCase{"CtrlClickAddsToARange", 0x19, {{1, 0}, {2, kShift}, {5, kCtrl}}, {1, 2, 5}},
+                      SelectionCase{"APlainClickStartsAgain", 0x19, {{2, 0}, {4, kShift}, {5, 0}}, {5}},
+                      SelectionCase{"WithoutMultipleCtrlClickIsPlain", GX_SELCELL, {{2, 0}, {4, kCtrl}}, {4}},
+                      SelectionCase{"WithoutCellsShiftClickIsPlain", GX_SELMULTIPLE, {{2, 0}, {4, kShift}}, {4}},
+                      SelectionCase{"NothingSelectable", GX_SELNONE, {{2, 0}, {4, kShift}, {5, kCtrl}}, {5}}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GridWindow, WithoutASelectionOnlyTheCurrentCellCounts)
 {
     EXPECT_EQ(std::vector<ROWCOL>{}, SelectedRows()) << "no current cell, nothing selected";
-    ClickCell(3);
+    User(ClickCell(3));
     EXPECT_EQ(std::vector<ROWCOL>{3}, SelectedRows());
     EXPECT_EQ(std::vector<ROWCOL>{}, SelectedRows(FALSE));
 
@@ -262,15 +267,15 @@ TEST_F(GridWindow, WithoutASelectionOnlyTheCurrentCellCounts)
 TEST_F(GridWindow, AClickInTheHeaderColumnSelectsTheRowUnderTheRowBit)
 {
     Grid().SetColWidth(0, 0, 30);
-    ClickCell(1);
+    User(ClickCell(1));
     POINT header = {15, CellPoint(3, 1).y};
 
     Grid().GetParam()->EnableSelection(GX_SELCELL | GX_SELMULTIPLE);
-    User().Click(GridHwnd(), header);
+    User(qortest::Click(kGridId, header));
     EXPECT_EQ(std::vector<ROWCOL>{1}, SelectedRows());
 
     Grid().GetParam()->EnableSelection(0x19);
-    User().Click(GridHwnd(), header);
+    User(qortest::Click(kGridId, header));
     EXPECT_EQ(std::vector<ROWCOL>{3}, SelectedRows(FALSE));
     EXPECT_EQ(3u, CurrentRow());
 }
@@ -334,12 +339,12 @@ TEST_F(GridWindow, TheVerticalScrollBarFollowsItsMode)
 TEST_F(GridWindow, TheWheelScrollsOnlyWhileEnabled)
 {
     AddRows(25);
-    User().Wheel(GridHwnd(), -1);
+    User(qortest::Wheel(kGridId, -1));
     EXPECT_EQ(1u, State().topRow);
     Grid().EnableWheelMouse();
-    User().Wheel(GridHwnd(), -1);
+    User(qortest::Wheel(kGridId, -1));
     EXPECT_EQ(4u, State().topRow);
-    User().Wheel(GridHwnd(), 2);
+    User(qortest::Wheel(kGridId, 2));
     EXPECT_EQ(1u, State().topRow);
 }
 
@@ -401,8 +406,8 @@ TEST_P(GridPainting, TextSelectionAndTheCurrentCellShow)
 {
     Grid().SetDrawingTechnique(GetParam());
     Grid().SetValueRange(CGXRange(5, 1), "");
-    ClickCell(2);
-    ClickCell(3, MK_SHIFT);
+    User(ClickCell(2));
+    User(ClickCell(3, kShift));
     ASSERT_EQ(GridHwnd(), GetFocus());
 
     const COLORREF window = GetSysColor(COLOR_WINDOW);

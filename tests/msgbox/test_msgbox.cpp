@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogHost.h"
 #include "DialogWatcher.h"
 #include "Variants.h"
 #include "DlgVekMessageBox.h"
@@ -250,22 +251,19 @@ TEST_F(MessageBoxTest, TextAreasFitTheirTexts)
 
 TEST_F(MessageBoxTest, BoxIsOwnedByTheTopLevelOwnerWhichItDisables)
 {
-    HWND hTop = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                                nullptr, nullptr);
-    HWND hChild = CreateWindowExA(0, "STATIC", "view", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, hTop, nullptr,
-                                  nullptr, nullptr);
-    ASSERT_TRUE(hTop && hChild);
+    qortest::HostWindows host;
+    HWND hTop = host.hTop;
+    ASSERT_TRUE(hTop && host.hChild);
     bool ownerEnabledWhileOpen = true;
     DialogWatcher watcher([&](const DialogView&) {
         ownerEnabledWhileOpen = IsWindowEnabled(hTop) != FALSE;
         return std::vector<int>{IDOK};
     });
-    EXPECT_EQ(IDOK, DoVekMsgBox(hChild, 9001, MB_ICONHAND, 0));
+    EXPECT_EQ(IDOK, DoVekMsgBox(host.hChild, 9001, MB_ICONHAND, 0));
     ASSERT_EQ(1u, watcher.Seen().size());
     EXPECT_EQ(hTop, watcher.Seen()[0].owner);
     EXPECT_FALSE(ownerEnabledWhileOpen);
     EXPECT_TRUE(IsWindowEnabled(hTop));
-    DestroyWindow(hTop);
 }
 
 TEST_F(MessageBoxTest, WithoutTemplateTheModalBoxGivesMinusOneAndTheModelessOneRaises)
@@ -285,8 +283,8 @@ TEST_F(MessageBoxTest, WithoutTemplateTheModalBoxGivesMinusOneAndTheModelessOneR
 
 TEST_F(MessageBoxTest, ModelessBoxDisablesItsOwnerOnlyWhileItIsShown)
 {
-    HWND hTop = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                                nullptr, nullptr);
+    qortest::HostWindows host;
+    HWND hTop = host.hTop;
     {
         YAV::CDlgVekMessageBox box(hTop, 510, "Working", nullptr, MB_ICONASTERISK, 1, false);
         box.Create();
@@ -308,13 +306,12 @@ TEST_F(MessageBoxTest, ModelessBoxDisablesItsOwnerOnlyWhileItIsShown)
     EXPECT_TRUE(IsWindowEnabled(hTop));
     AfxSetResourceHandle(GetModuleHandleA(nullptr));
     FreeLibrary(hBare);
-    DestroyWindow(hTop);
 }
 
 TEST_F(MessageBoxTest, ModelessBoxShowsClosesAndTakesNewTexts)
 {
-    HWND hTop = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                                nullptr, nullptr);
+    qortest::HostWindows host;
+    HWND hTop = host.hTop;
     YAV::CDlgVekMessageBox box(hTop, 510, "Working", "Please wait", MB_ICONASTERISK, 1, false);
     box.Create();
     ASSERT_TRUE(IsWindow(box.m_hWnd));
@@ -346,7 +343,6 @@ TEST_F(MessageBoxTest, ModelessBoxShowsClosesAndTakesNewTexts)
     EXPECT_TRUE(box.IsOkPressed());
     EXPECT_EQ(nullptr, box.m_hWnd);
     EXPECT_TRUE(IsWindowEnabled(hTop));
-    DestroyWindow(hTop);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "DialogHost.h"
-#include "DialogInput.h"
 #include "DialogWatcher.h"
 #include "DlgProgress.h"
 #include "Exceptions.h"
@@ -303,11 +302,14 @@ TEST_F(ProgressTest, EnableCancelSwitchesTheButtonNowAndForTheNextOpening)
 TEST_F(ProgressTest, EnterNeitherCancelsNorHidesTheDialog)
 {
     // Without a usable Cancel the dialog has no button for Enter to press.
+    DialogWatcher watcher(qortest::Do({qortest::Key(VK_RETURN)}));
     CDlgProgress dialog(hChild);
     dialog.EnableCancel(false);
     dialog.Create();
-    qortest::PressKey(dialog.m_hWnd, VK_RETURN);
-    EXPECT_FALSE(dialog.IsCancelled());
+    EXPECT_FALSE(dialog.IsCancelled());   // its pump runs the key
+    ASSERT_EQ(1u, watcher.Driver().Records().size());
+    EXPECT_EQ(std::vector<std::string>{"key Enter"}, watcher.Driver().Records()[0].done);
+    EXPECT_TRUE(watcher.Problems().empty());
     EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd));
     EXPECT_FALSE(IsWindowEnabled(hTop));
 }

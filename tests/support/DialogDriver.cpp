@@ -114,6 +114,20 @@ Action Make(Action::Kind kind, int id, const std::string& name)
     return a;
 }
 
+// A mouse action at a point of a control (-1: its centre); the name shows the
+// point and the keys held.
+Action AtPoint(Action::Kind kind, const char* verb, int id, POINT at, UINT modifiers)
+{
+    Action a = Make(kind, id, verb + (" " + ControlName(id)));
+    a.at = at;
+    a.modifiers = modifiers;
+    if (at.x >= 0)
+        a.name += " at " + std::to_string(at.x) + "," + std::to_string(at.y);
+    if (modifiers)
+        a.name = KeyName(0, modifiers) + a.name;
+    return a;
+}
+
 // The pixels of an icon: colour and mask, 32 bits each, top row first.
 bool IconPixels(HICON icon, SIZE& size, std::vector<DWORD>& pixels)
 {
@@ -151,23 +165,6 @@ bool IconPixels(HICON icon, SIZE& size, std::vector<DWORD>& pixels)
     return ok;
 }
 
-// Moves the calling thread to a desktop of its own where it can (a thread
-// that has windows or hooks already stays): the foreground window is one per
-// desktop, and dialogs opening in processes side by side would otherwise take
-// the activation, and with it the focus, from each other.
-void UseOwnDesktop()
-{
-    thread_local bool tried = false;
-    if (tried)
-        return;
-    tried = true;
-    char name[64];
-    std::snprintf(name, sizeof name, "qor-dialogs-%lu-%lu", GetCurrentProcessId(), GetCurrentThreadId());
-    HDESK hDesktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    if (hDesktop && !SetThreadDesktop(hDesktop))
-        CloseDesktop(hDesktop);
-}
-
 struct ControlSearch
 {
     int id;
@@ -191,6 +188,23 @@ BOOL CALLBACK CollectDialogProc(HWND h, LPARAM p)
 }
 
 } // namespace
+
+// ---- The desktop ----
+
+// The foreground window is one per desktop: dialogs opening in processes side
+// by side would otherwise take the activation from each other.
+void UseOwnDesktop()
+{
+    thread_local bool tried = false;
+    if (tried)
+        return;
+    tried = true;
+    char name[64];
+    std::snprintf(name, sizeof name, "qor-dialogs-%lu-%lu", GetCurrentProcessId(), GetCurrentThreadId());
+    HDESK hDesktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    if (hDesktop && !SetThreadDesktop(hDesktop))
+        CloseDesktop(hDesktop);
+}
 
 // ---- Reading dialogs ----
 
@@ -313,31 +327,34 @@ int IconResource(HICON icon, HMODULE hModule, const std::vector<int>& ids)
 
 Action Click(int id)
 {
-    return Make(Action::Kind::Click, id, "click " + ControlName(id));
+    return Click(id, POINT{-1, -1});
 }
 
 Action Click(int id, POINT at, UINT modifiers)
 {
-    Action a = Make(Action::Kind::Click, id, "click " + ControlName(id));
-    a.at = at;
-    a.modifiers = modifiers;
-    if (at.x >= 0)
-        a.name += " at " + std::to_string(at.x) + "," + std::to_string(at.y);
-    if (modifiers)
-        a.name = KeyName(0, modifiers) + a.name;
-    return a;
+    return AtPoint(Action::Kind::Click, "click", id, at, modifiers);
 }
 
 Action DoubleClick(int id)
 {
-    return Make(Action::Kind::DoubleClick, id, "double-click " + ControlName(id));
+    return DoubleClick(id, POINT{-1, -1});
 }
 
 Action DoubleClick(int id, POINT at, UINT modifiers)
 {
-    Action a = Click(id, at, modifiers);
-    a.kind = Action::Kind::DoubleClick;
-    a.name.replace(a.name.find("click "), 6, "double-click ");
+    return AtPoint(Action::Kind::DoubleClick, "double-click", id, at, modifiers);
+}
+
+Action Wheel(int id, int notches)
+{
+    return Wheel(id, notches, POINT{-1, -1});
+}
+
+Action Wheel(int id, int notches, POINT at, UINT modifiers)
+{
+    Action a = AtPoint(Action::Kind::Wheel, "wheel", id, at, modifiers);
+    a.notches = notches;
+    a.name += " by " + std::to_string(notches);
     return a;
 }
 
@@ -510,14 +527,17 @@ DialogDriver::Open* DialogDriver::FindOpen(HWND hDialog)
 
 DialogDriver::Record& DialogDriver::RecordOf(Open& dialog)
 {
-    if (dialog.record < m_taken) {
-        // Its record was taken while it stayed open: it goes on in a new one.
-        Record r;
-        r.opened = Snapshot(dialog.hwnd);
-        m_records.push_back(r);
-        dialog.record = m_taken + m_records.size() - 1;
-    }
+    if (dialog.record < m_taken)   // taken while it stayed open: it goes on in a new one
+        dialog.record = NewRecord(dialog.hwnd);
     return m_records[dialog.record - m_taken];
+}
+
+size_t DialogDriver::NewRecord(HWND hDialog)
+{
+    Record record;
+    record.opened = Snapshot(hDialog);
+    m_records.push_back(record);
+    return m_taken + m_records.size() - 1;
 }
 
 LRESULT CALLBACK DialogDriver::HookProc(int nCode, WPARAM wParam, LPARAM lParam)
@@ -559,12 +579,9 @@ void DialogDriver::OnDialogOpened(HWND hDialog)
 {
     if (FindOpen(hDialog))
         return;
-    Record record;
-    record.opened = Snapshot(hDialog);
-    m_records.push_back(record);
     Open dialog;
     dialog.hwnd = hDialog;
-    dialog.record = m_taken + m_records.size() - 1;
+    dialog.record = NewRecord(hDialog);
     Actions actions;
     try {
         if (m_plan)
@@ -699,6 +716,7 @@ void DialogDriver::Perform(Open& dialog)
         switch (action.kind) {
         case Action::Kind::Click:
         case Action::Kind::DoubleClick:
+        case Action::Kind::Wheel:
             problem = Mouse(hControl, action);
             break;
         case Action::Kind::Focus:
@@ -793,6 +811,15 @@ std::string DialogDriver::Mouse(HWND hControl, const Action& action)
         return "the window under the point is disabled";
     HoldModifiers(action.modifiers);
     WPARAM keys = ((action.modifiers & kShift) ? MK_SHIFT : 0) | ((action.modifiers & kCtrl) ? MK_CONTROL : 0);
+    if (action.kind == Action::Kind::Wheel) {
+        // Not a click: it neither activates nor captures, and it comes in
+        // screen coordinates.
+        POINT screen = pt;
+        ClientToScreen(hTarget, &screen);
+        PostMessageA(hTarget, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(action.notches * WHEEL_DELTA)),
+                     MAKELPARAM(screen.x, screen.y));
+        return std::string();
+    }
     LPARAM where = MAKELPARAM(pt.x, pt.y);
     PendingClick click;
     click.hTarget = hTarget;
@@ -872,12 +899,9 @@ bool DialogDriver::Run(HWND hDialog, Actions actions)
 {
     Open* dialog = FindOpen(hDialog);
     if (!dialog) {
-        Record record;
-        record.opened = Snapshot(hDialog);
-        m_records.push_back(record);
         Open o;
         o.hwnd = hDialog;
-        o.record = m_taken + m_records.size() - 1;
+        o.record = NewRecord(hDialog);
         m_open.push_back(o);
         dialog = &m_open.back();
     }

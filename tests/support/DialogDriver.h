@@ -76,6 +76,12 @@ HWND FindControl(HWND hParent, int id);
 std::vector<HWND> OpenDialogs();
 HWND FindDialog(const std::string& caption);
 
+// Moves the calling thread to a desktop of its own, where no other process
+// takes its activation and with it the focus (keys and typing need them). Only
+// a thread without windows or hooks yet can move: call it first (the driver
+// does, and so does what makes host windows for tests). Later calls do nothing.
+void UseOwnDesktop();
+
 // True when both icons have the same size and pixels.
 bool SameIcon(HICON a, HICON b);
 // The id of the icon resource of the module that the icon shows, among the ids
@@ -91,13 +97,14 @@ constexpr UINT kAlt = 4;
 class Action
 {
 public:
-    enum class Kind { Click, DoubleClick, Focus, Type, Key, CloseBox, Check, Cancel };
+    enum class Kind { Click, DoubleClick, Wheel, Focus, Type, Key, CloseBox, Check, Cancel };
 
     Kind kind = Kind::Cancel;
     int id = 0;                 // the control; 0: the focused window (Type, Key)
     POINT at = {-1, -1};        // in the control's client area; -1: its centre
     UINT key = 0;               // virtual key
     UINT modifiers = 0;         // kShift, kCtrl, kAlt
+    int notches = 0;            // of the wheel; positive: away from the user
     std::string text;           // typed text; the reason of a Cancel
     std::function<void(const DialogView&)> check;
     std::string name;           // how it is shown ("click 1", "key Enter")
@@ -109,6 +116,11 @@ Action Click(int id);
 Action Click(int id, POINT at, UINT modifiers = 0);
 Action DoubleClick(int id);
 Action DoubleClick(int id, POINT at, UINT modifiers = 0);
+// Turns the mouse wheel by notches over a control (at its centre or at a point
+// of its client area); the window under the point takes it. Positive notches
+// turn it away from the user.
+Action Wheel(int id, int notches);
+Action Wheel(int id, int notches, POINT at, UINT modifiers = 0);
 // Moves the focus to a control, as the Tab key does (an edit's text is selected).
 Action Focus(int id);
 // Types the text, character by character, into the control (which first gets the focus) or into the focused window.
@@ -145,9 +157,8 @@ public:
     };
 
     // Drives the dialogs that open on this thread from now on; one driver per
-    // thread. With ownDesktop, a thread without windows yet moves to a desktop
-    // of its own, where no other process takes its activation and focus (keys
-    // and typing need them; clicks do not): make the driver first.
+    // thread. With ownDesktop, it calls UseOwnDesktop: make the driver (or the
+    // host windows) first.
     explicit DialogDriver(Plan plan, DWORD timeoutMs = 20000, bool ownDesktop = true);
     ~DialogDriver();
     DialogDriver(const DialogDriver&) = delete;
@@ -198,6 +209,8 @@ private:
     void OnTimeout(UINT_PTR timer);
     Open* FindOpen(HWND hDialog);
     Record& RecordOf(Open& dialog);
+    // Records the dialog as it shows now; the number of the record.
+    size_t NewRecord(HWND hDialog);
 
     Plan m_plan;
     DWORD m_timeoutMs;
