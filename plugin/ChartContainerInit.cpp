@@ -2,7 +2,7 @@
 // and block-type import, and the engineering units of new global declarations.
 #include <cstdint>
 
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "Trace.h"
@@ -31,21 +31,20 @@ void AddAdditionalUnits(ObjectId cpuId, unsigned short transId)
 
     char projectPath[MAX_PATH] = "";
     char projectFile[MAX_PATH] = "";
-    EngineErrorId rc = gl_ProjectPathGet(cpuId, projectPath, projectFile, transId);
-    if (gl_ErrorIdGet(rc) != 0) {
+    const EngineResult path(gl_ProjectPathGet(cpuId, projectPath, projectFile, transId));
+    if (!path.Succeeded()) {
         trace.level = YAV::TRACE_LEVEL_ERROR;
         trace.line = __LINE__;
         // The result goes to a 32-bit place-holder: its low half, passed as such.
-        trace.Trace("gl_ProjectPathGet failed! result = %x", static_cast<unsigned>(rc));
+        trace.Trace("gl_ProjectPathGet failed! result = %x", static_cast<unsigned>(path.Value()));
         return;
     }
 
     ObjectId globalDeclId = 0, enumTypesId = 0, unitsId = 0;
-    rc = gl_GlobalDeclCreate(projectPath, &globalDeclId, &enumTypesId, &unitsId, transId);
-    std::uint32_t number = gl_ErrorIdGet(rc);
-    if (number == ERROR_GLOBAL_DECL_EXISTS)
+    const EngineResult declarations(gl_GlobalDeclCreate(projectPath, &globalDeclId, &enumTypesId, &unitsId, transId));
+    if (declarations.Number() == ERROR_GLOBAL_DECL_EXISTS)
         return;
-    if (number != 0) {
+    if (!declarations.Succeeded()) {
         trace.level = YAV::TRACE_LEVEL_ERROR;
         trace.line = __LINE__;
         trace.Trace("gl_UnitsIdGet failed");
@@ -54,8 +53,8 @@ void AddAdditionalUnits(ObjectId cpuId, unsigned short transId)
 
     for (const char* unit : ADDITIONAL_UNITS) {
         ObjectId unitId = 0;
-        number = gl_ErrorIdGet(gl_UnitCreate(unitsId, unit, &unitId, transId));
-        if (number != 0 && number != ERROR_UNIT_EXISTS) {
+        const EngineResult created(gl_UnitCreate(unitsId, unit, &unitId, transId));
+        if (!created.Succeeded() && created.Number() != ERROR_UNIT_EXISTS) {
             trace.level = YAV::TRACE_LEVEL_ERROR;
             trace.line = __LINE__;
             trace.Trace("error creating unit %s", unit);

@@ -6,7 +6,7 @@
 
 #include "BlobGlobalVar.h"
 #include "DlgVekMessageBox.h"
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "Trace.h"
@@ -32,19 +32,12 @@ const unsigned short ASSIGN_DOES_NOT_FIT = 2;
 // Comments and names as the engine hands them out (a comment has at most 256 characters).
 const size_t TEXT_BUFFER = 257;
 
-// The object's kind; false on an engine error.
-bool ReadKind(ObjectId objectId, unsigned short transId, IEC_OBJECT_TYPE& kind)
-{
-    kind = IEC_OBJ_NULL;
-    return gl_ErrorIdGet(iec_ObjectTypeGet(objectId, &kind, transId)) == 0;
-}
-
 // A text that an engine function writes into a buffer; empty after a failed call.
 template <class Call>
 std::string ReadText(Call&& call)
 {
     char buffer[TEXT_BUFFER] = "";
-    if (gl_ErrorIdGet(call(buffer)) != 0)
+    if (!EngineResult(call(buffer)).Succeeded())
         return std::string();
     buffer[TEXT_BUFFER - 1] = '\0';
     return buffer;
@@ -98,9 +91,9 @@ int IsConnectable(HWND hParentWindow, ObjectId cpuId, ObjectId idA, ObjectId idB
         return UVX_FAILED;
     DWORD dwCheckOperands = 1;
     ReadQorDword(SETTING_CHECK_OPERANDS, dwCheckOperands);
-    IEC_OBJECT_TYPE kindA = IEC_OBJ_NULL;
-    IEC_OBJECT_TYPE kindB = IEC_OBJ_NULL;
-    if (!pResult || !ReadKind(idA, transId, kindA) || !ReadKind(idB, transId, kindB))
+    IEC_OBJECT_TYPE kindA, kindB;
+    if (!pResult || !ReadObjectType(idA, kindA, transId).Succeeded() ||
+        !ReadObjectType(idB, kindB, transId).Succeeded())
         return UVX_FAILED;
 
     if (dwCheckOperands == 0) {
@@ -133,9 +126,8 @@ int IsAssignable(HWND hParentWindow, ObjectId cpuId, ObjectId idA, ObjectId idB,
     if (!CheckAppVersion(hParentWindow) || !CheckCpuDataVersion(cpuId, transId) || !pResult)
         return UVX_FAILED;
     *pResult = ASSIGN_REFUSED;
-    IEC_OBJECT_TYPE kindA = IEC_OBJ_NULL;
-    IEC_OBJECT_TYPE kindB = IEC_OBJ_NULL;
-    if (!ReadKind(idB, transId, kindB) || !ReadKind(idA, transId, kindA)) {
+    IEC_OBJECT_TYPE kindA, kindB;
+    if (!ReadObjectType(idB, kindB, transId).Succeeded() || !ReadObjectType(idA, kindA, transId).Succeeded()) {
         ShowMessage(hParentWindow, IDS_NOT_ASSIGNABLE, {}, MB_ICONHAND);
         return UVX_FAILED;
     }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "BlobProcessingGroup.h"
-#include "EngineFunctions.h"
 #include "EngineList.h"
+#include "EngineResult.h"
 #include "EngineRetry.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
@@ -32,11 +32,6 @@ const UINT IDS_COPY_FAILED = 8500;
 const std::size_t OBJECT_NAME_BUFFER = 52;
 const std::size_t COMMENT_BUFFER = 257;
 
-bool Succeeded(EngineErrorId rc)
-{
-    return gl_ErrorIdGet(rc) == kEngineOk;
-}
-
 // Processing groups by name, in the multibyte order of the names.
 struct MbsLess
 {
@@ -58,8 +53,7 @@ EngineRetryOutcome GetSourceCpu(ObjectId objectId, ObjectId& sourceCpu, unsigned
     };
     if (bRepeat)
         return callRepeatingTransient(call);
-    const EngineErrorId rc = call();
-    return EngineRetryOutcome{gl_ErrorIdGet(rc), false, rc};
+    return EngineRetryOutcome(EngineResult(call()), false);
 }
 
 // Creates a task from the record in the CPU; true when a repeated write failed too.
@@ -77,7 +71,7 @@ template <class Element>
 std::uint32_t WalkTasks(ObjectId cpuId, unsigned short transId, Element&& element)
 {
     ObjectId taskId = 0;
-    return walkEngineList(
+    return WalkEngineList(
         [&](MODE mode) {
             taskId = 0;
             return iec_TasksGet(mode, cpuId, &taskId, transId);
@@ -93,7 +87,8 @@ int CopyTasks(ObjectId sourceId, ObjectId destinationId, unsigned short transId)
     WalkTasks(sourceId, transId, [&](ObjectId taskId) {
         Iec_Task record;
         std::memset(&record, 0, sizeof record);
-        if (Succeeded(iec_TaskRead(taskId, &record, transId)) && WriteTask(destinationId, record, transId))
+        if (EngineResult(iec_TaskRead(taskId, &record, transId)).Succeeded() &&
+            WriteTask(destinationId, record, transId))
             result = UVX_FAILED;
         return true;
     });
@@ -103,14 +98,14 @@ int CopyTasks(ObjectId sourceId, ObjectId destinationId, unsigned short transId)
 int CopyChartPre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, ObjectId objectId, ObjectId sourceCpu,
                  unsigned short transId)
 {
-    IEC_OBJECT_TYPE parentKind = IEC_OBJ_NULL;
-    if (Succeeded(iec_ObjectTypeGet(newParentId, &parentKind, transId)) && parentKind == IEC_OBJ_RESOURCE &&
+    IEC_OBJECT_TYPE parentKind;
+    if (ReadObjectType(newParentId, parentKind, transId).Succeeded() && parentKind == IEC_OBJ_RESOURCE &&
         sourceCpu != newParentId) {
         ObjectId parentChart = 0;
-        const std::uint32_t number = gl_ErrorIdGet(iec_BlockVekGet(objectId, &parentChart, transId));
-        if (number == kEngineOk) {
+        const EngineResult result(iec_BlockVekGet(objectId, &parentChart, transId));
+        if (result.Succeeded()) {
             YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_PRE, "ist SubPlan");
-        } else if (number == kEngineNotInChart) {
+        } else if (result.Number() == kEngineNotInChart) {
             K4QOR_CopyBlockTypeImport(hParentWindow, objectId, newParentId, sourceCpu, transId);
             YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_PRE, "silent copy or silent import");
         }
@@ -125,7 +120,7 @@ int CopyChartPre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, Objec
 int CopyBlockPre(ObjectId cpuId, ObjectId objectId, ObjectId sourceCpu, const EngineRetryOutcome& cpuLookup,
                  unsigned short transId)
 {
-    int result = cpuLookup.Failed() ? UVX_FAILED : UVX_DONE;
+    int result = cpuLookup.Succeeded() ? UVX_DONE : UVX_FAILED;
     if (cpuId == 0)
         return result;
     std::string taskName;
@@ -148,8 +143,8 @@ int ObjectCopyPre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, Obje
         return UVX_FAILED;
     if (!CheckCpuDataVersion(cpuId, transId))
         return UVX_FURTHER;
-    IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
-    if (!Succeeded(iec_ObjectTypeGet(objectId, &kind, transId)))
+    IEC_OBJECT_TYPE kind;
+    if (!ReadObjectType(objectId, kind, transId).Succeeded())
         return UVX_DONE;
     ObjectId sourceCpu = 0;
     if (kind == IEC_OBJ_VEK) {
@@ -166,7 +161,7 @@ ObjectId OutermostChart(ObjectId blockId, unsigned short transId)
     ObjectId reached = blockId;
     for (;;) {
         ObjectId parent = 0;
-        if (!Succeeded(iec_BlockVekGet(reached, &parent, transId)))
+        if (!EngineResult(iec_BlockVekGet(reached, &parent, transId)).Succeeded())
             return reached;
         reached = parent;
     }
@@ -177,38 +172,38 @@ bool GetGroupIdsOfChart(ObjectId cpuId, ObjectId chartId, unsigned short transId
 {
     if (chartId == 0 || cpuId == 0)
         return false;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
-    if (!Succeeded(iec_ObjectTypeGet(chartId, &kind, transId)) || kind != IEC_OBJ_VEK)
+    IEC_OBJECT_TYPE kind;
+    if (!ReadObjectType(chartId, kind, transId).Succeeded() || kind != IEC_OBJ_VEK)
         return false;
     const std::uint32_t tasksEnd = WalkTasks(cpuId, transId, [&](ObjectId taskId) {
         ObjectId elementId = 0;
-        IEC_OBJECT_TYPE elementKind = kListObjectTypePreset;
-        const std::uint32_t elementsEnd = walkEngineList(
+        IEC_OBJECT_TYPE elementKind = kObjectTypePreset;
+        const std::uint32_t elementsEnd = WalkEngineList(
             [&](MODE mode) {
                 elementId = 0;
-                elementKind = kListObjectTypePreset;
+                elementKind = kObjectTypePreset;
                 return iec_TaskElementsGet(mode, IEC_SELECT_ALL, taskId, &elementId, &elementKind, transId);
             },
             [&] {
                 if (elementKind != IEC_OBJ_PROCESSING_GROUP)
                     return;
                 ObjectId blockId = 0;
-                IEC_OBJECT_TYPE blockKind = kListObjectTypePreset;
-                const std::uint32_t number = gl_ErrorIdGet(
+                IEC_OBJECT_TYPE blockKind = kObjectTypePreset;
+                const EngineResult first(
                     iec_ProcessingGroupBlocksGet(M_FIRST, IEC_SELECT_ALL, elementId, &blockId, &blockKind, transId));
-                if (number != kEngineOk && number != kEngineListLast)
+                if (!first.Succeeded() && first.Number() != kEngineListLast)
                     return;
                 if (OutermostChart(blockId, transId) != chartId)
                     return;
                 char name[OBJECT_NAME_BUFFER] = "";
-                if (Succeeded(gl_ObjectNameGet(elementId, name, transId)))
+                if (EngineResult(gl_ObjectNameGet(elementId, name, transId)).Succeeded())
                     out[RecordText(name)] = elementId;
             });
-        if (!engineListComplete(elementsEnd))
+        if (!EngineListComplete(elementsEnd))
             YAV::Trace(YAV::TRACE_LEVEL_ERROR, GROUP_IDS, "GroupId failed.");
         return true;
     });
-    if (!engineListComplete(tasksEnd))
+    if (!EngineListComplete(tasksEnd))
         YAV::Trace(YAV::TRACE_LEVEL_ERROR, GROUP_IDS, "TaskId failed.");
     return true;
 }
@@ -231,7 +226,7 @@ void CarryGroupOver(ObjectId oldGroupId, ObjectId newGroupId, unsigned short tra
     newRecord.Write(newGroupId, transId);
 
     char comment[COMMENT_BUFFER] = "";
-    if (Succeeded(gl_ObjectCommentGet(oldGroupId, comment, transId))) {
+    if (EngineResult(gl_ObjectCommentGet(oldGroupId, comment, transId)).Succeeded()) {
         comment[COMMENT_BUFFER - 1] = 0;
         gl_ObjectCommentSet(newGroupId, comment, transId);
     }
@@ -255,12 +250,13 @@ int ObjectCopyPost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, Obj
         return UVX_FAILED;
 
     ObjectId sourceCpu = 0;
-    if (GetSourceCpu(oldObjectId, sourceCpu, transId, true).Failed())
+    if (!GetSourceCpu(oldObjectId, sourceCpu, transId, true).Succeeded())
         return UVX_FAILED;
 
     // Only the copy of a top-level chart carries its groups over.
     ObjectId parentChart = 0;
-    if (gl_ErrorIdGet(iec_BlockVekGet(oldObjectId, &parentChart, transId)) != kEngineNotInChart || parentChart != 0)
+    if (EngineResult(iec_BlockVekGet(oldObjectId, &parentChart, transId)).Number() != kEngineNotInChart ||
+        parentChart != 0)
         return UVX_DONE;
 
     GroupMap oldGroups, newGroups;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "DllExtFuncsApp.h"
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "InvalidArgException.h"
@@ -122,8 +122,8 @@ extern "C" int __cdecl UVX_EditMenuItemContextCheck(HWND hParentWindow, unsigned
         *active = 0;
         if (index != 0 || !IsInTestMode(cpuId))
             return;
-        IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
-        if (gl_ErrorIdGet(iec_ObjectTypeGet(objectId, &kind, transId)) == 0 && kind == IEC_OBJ_FUNCTION_BLOCK)
+        IEC_OBJECT_TYPE kind;
+        if (ReadObjectType(objectId, kind, transId).Succeeded() && kind == IEC_OBJ_FUNCTION_BLOCK)
             OnlIsRenameBlockEnabled(hParentWindow, cpuId, objectId, reinterpret_cast<int*>(active), transId);
     });
 }

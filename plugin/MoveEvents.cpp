@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "ObjectEvents.h"
@@ -26,16 +26,6 @@ const UINT IDS_MOVE_FAILED = 8500;
 const std::uint32_t ERROR_NOT_INSTALLED = 169;       // gl_ObjectAsTasksGet: in no task
 const std::uint32_t ERROR_NO_PREDECESSOR = 28;       // gl_ProcSeqElemPredGet
 
-std::uint32_t ErrorNumber(EngineErrorId rc)
-{
-    return gl_ErrorIdGet(rc);
-}
-
-bool Failed(EngineErrorId rc)
-{
-    return ErrorNumber(rc) != kEngineOk;
-}
-
 // A chart's run-sequence pointer: where new blocks of the chart are inserted.
 struct RunSeqPointer
 {
@@ -46,7 +36,8 @@ struct RunSeqPointer
 
 bool GetRunSeqPointer(ObjectId chartId, RunSeqPointer& pointer, unsigned short transId)
 {
-    return !Failed(gl_LocalRunSeqPtrGet(chartId, &pointer.asTaskId, &pointer.parentId, &pointer.predId, transId));
+    return EngineResult(gl_LocalRunSeqPtrGet(chartId, &pointer.asTaskId, &pointer.parentId, &pointer.predId, transId))
+        .Succeeded();
 }
 
 // The first installation of an object in a task: its group (0 directly in the
@@ -62,9 +53,9 @@ struct Installation
 bool GetInstallation(ObjectId objectId, Installation& installation, unsigned short transId)
 {
     std::memset(&installation.record, 0, sizeof installation.record);
-    const std::uint32_t number = ErrorNumber(gl_ObjectAsTasksGet(
-        M_FIRST, objectId, &installation.groupId, &installation.asTaskId, &installation.record, transId));
-    return number == kEngineOk || number == ERROR_NOT_INSTALLED;
+    const EngineResult result(gl_ObjectAsTasksGet(M_FIRST, objectId, &installation.groupId, &installation.asTaskId,
+                                                  &installation.record, transId));
+    return result.Succeeded() || result.Number() == ERROR_NOT_INSTALLED;
 }
 
 // The root chart of an object and the check of its product version.
@@ -81,8 +72,8 @@ bool CheckChartVersion(HWND hParentWindow, ObjectId cpuId, ObjectId chartId, uns
 
 bool IsChart(ObjectId objectId, bool& bChart, unsigned short transId)
 {
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
-    if (Failed(iec_ObjectTypeGet(objectId, &kind, transId)))
+    IEC_OBJECT_TYPE kind;
+    if (!ReadObjectType(objectId, kind, transId).Succeeded())
         return false;
     bChart = kind == IEC_OBJ_VEK;
     return true;
@@ -115,11 +106,10 @@ int ObjectMovePre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, Obje
         return UVX_FAILED;
     ObjectId predId = 0;
     unsigned long long predParent = 0;
-    const std::uint32_t number =
-        ErrorNumber(gl_ProcSeqElemPredGet(installation.asTaskId, objectId, &predId, &predParent, transId));
-    if (number == ERROR_NO_PREDECESSOR)
+    const EngineResult pred(gl_ProcSeqElemPredGet(installation.asTaskId, objectId, &predId, &predParent, transId));
+    if (pred.Number() == ERROR_NO_PREDECESSOR)
         predId = 0;
-    else if (number != kEngineOk)
+    else if (!pred.Succeeded())
         return UVX_FAILED;
 
     RunSeqPointer pointer;
@@ -133,7 +123,7 @@ int ObjectMovePre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, Obje
         rc = gl_LocalRunSeqPtrSet(rootChartId, pointer.asTaskId, predId, transId);
     else if (pointer.parentId != 0)
         rc = gl_LocalRunSeqPtrSet(rootChartId, pointer.parentId, 0, transId);
-    return Failed(rc) ? UVX_FAILED : UVX_DONE;
+    return EngineResult(rc).Succeeded() ? UVX_DONE : UVX_FAILED;
 }
 
 // Passes the records group by group (consecutive records of one tpName) to the
@@ -184,9 +174,9 @@ int MoveBlockPost(ObjectId cpuId, ObjectId newObjectId, RunSeqPointer pointer, u
     GlElemList elements;
     elements.elements = &newObjectId;
     elements.count = 1;
-    return Failed(gl_RunSeqElemsMove(&elements, installation.groupId, pointer.parentId, pointer.predId, transId))
-               ? UVX_FAILED
-               : UVX_DONE;
+    const EngineResult result(
+        gl_RunSeqElemsMove(&elements, installation.groupId, pointer.parentId, pointer.predId, transId));
+    return result.Succeeded() ? UVX_DONE : UVX_FAILED;
 }
 
 int ObjectMovePost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, ObjectId oldObjectId,

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "BlobBlockType.h"
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "Trace.h"
@@ -20,9 +20,13 @@ const UINT IDS_COMMAND_FAILED = 8500;
 const unsigned short FIRST_CLEARED_WORD = 6;
 const unsigned short LAST_CLEARED_WORD = 11;
 
-void TraceError(const char* format, std::uint32_t number)
+// Traces a failed engine call; true when it failed.
+bool CallFailed(const EngineResult& result, const char* format)
 {
-    YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, format, number);
+    if (result.Succeeded())
+        return false;
+    YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, format, result.Number());
+    return true;
 }
 
 // The product version of the new object's chart: the CPU's own for an object
@@ -67,37 +71,25 @@ bool ReadInputCount(ObjectId blockTypeId, unsigned short transId, int& nInputCou
 // input count of the type's record. Engine errors are traced and change nothing.
 void SetInputCount(ObjectId objectId, unsigned short transId)
 {
-    IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
-    std::uint32_t number = gl_ErrorIdGet(iec_ObjectTypeGet(objectId, &kind, transId));
-    if (number != 0) {
-        TraceError("error %x in iec_ObjectTypeGet", number);
-        return;
-    }
-    if (kind != IEC_OBJ_FUNCTION_BLOCK)
+    IEC_OBJECT_TYPE kind;
+    if (CallFailed(ReadObjectType(objectId, kind, transId), "error %x in iec_ObjectTypeGet") ||
+        kind != IEC_OBJ_FUNCTION_BLOCK)
         return;
 
     ObjectId blockTypeId = 0;
-    number = gl_ErrorIdGet(iec_BlockTypeGet(objectId, &blockTypeId, transId));
-    if (number != 0) {
-        TraceError("error %x in iec_BlockTypeGet", number);
+    if (CallFailed(EngineResult(iec_BlockTypeGet(objectId, &blockTypeId, transId)), "error %x in iec_BlockTypeGet"))
         return;
-    }
     Iec_FunctionBlockType blockType = {};
-    number = gl_ErrorIdGet(iec_FunctionBlockTypeRead(blockTypeId, &blockType, transId));
-    if (number != 0) {
-        TraceError("error %x in iec_FunctionBlockTypeRead", number);
-        return;
-    }
-    if (blockType.hasVariableInputCount == 0)
+    if (CallFailed(EngineResult(iec_FunctionBlockTypeRead(blockTypeId, &blockType, transId)),
+               "error %x in iec_FunctionBlockTypeRead") ||
+        blockType.hasVariableInputCount == 0)
         return;
 
     Iec_FunctionBlock block = {};
     Iec_BlockInfo blockInfo = {};
-    number = gl_ErrorIdGet(iec_FunctionBlockRead(objectId, &block, &blockInfo, transId));
-    if (number != 0) {
-        TraceError("error %x in iec_FunctionBlockRead", number);
+    if (CallFailed(EngineResult(iec_FunctionBlockRead(objectId, &block, &blockInfo, transId)),
+               "error %x in iec_FunctionBlockRead"))
         return;
-    }
 
     int nInputCount = 0;
     if (!ReadInputCount(blockTypeId, transId, nInputCount))
@@ -107,10 +99,10 @@ void SetInputCount(ObjectId objectId, unsigned short transId)
         return;
     }
     block.numberInVars = static_cast<std::uint16_t>(nInputCount);
-    number = gl_ErrorIdGet(iec_FunctionBlockUpdate(objectId, &block, transId));
-    if (number != 0)
+    const EngineResult update(iec_FunctionBlockUpdate(objectId, &block, transId));
+    if (!update.Succeeded())
         YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, "error %x in iec_FunctionBlockUpdate, numberInVars: %d",
-                   number, nInputCount);
+                   update.Number(), nInputCount);
 }
 
 int ObjectCreate(HWND hParentWindow, ObjectId cpuId, ObjectId parentId, ObjectId objectId, unsigned short transId)

@@ -1,7 +1,7 @@
 // The delete event: the CPU object cannot be deleted while its resource
 // record marks it online.
 #include "BlobResource.h"
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "Trace.h"
@@ -28,8 +28,8 @@ int ObjectDelete(ObjectId cpuId, ObjectId objectId, unsigned short transId)
 {
     if (!CheckCpuDataVersion(cpuId, transId))
         return UVX_FURTHER;
-    IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
-    if (gl_ErrorIdGet(iec_ObjectTypeGet(objectId, &kind, transId)) != 0)
+    IEC_OBJECT_TYPE kind;
+    if (!ReadObjectType(objectId, kind, transId).Succeeded())
         return UVX_DONE;
     if (IsCpuOnline(cpuId, transId))
         return kind == IEC_OBJ_RESOURCE ? UVX_FAILED : UVX_DONE;

@@ -98,7 +98,7 @@ TEST_F(EngineFunctionsTest, EveryFunctionReachesTheEngineOnceAndIsTraced)
     // Buffers and records of the calls, preset as callers preset them.
     ObjectId a = 0, b = 0, c = 0;
     unsigned long long iter = 0, extra = 0;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    IEC_OBJECT_TYPE kind = kObjectTypePreset;
     BOOL isConnection = TRUE;
     std::int32_t connectionFlag = 1;
     std::uint32_t connectionType = 0;
@@ -331,7 +331,7 @@ TEST_F(EngineFunctionsTest, RepresentativeFunctionsTraceTheirParameters)
 
     ObjectId a = 0, b = 0, c = 0;
     unsigned long long iter = 0;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    IEC_OBJECT_TYPE kind = kObjectTypePreset;
     BOOL isConnection = TRUE;
     std::int32_t connectionFlag = 1;
     long length = 0, selector = 1;
@@ -446,7 +446,7 @@ TEST_F(EngineFunctionsTest, RepresentativeFunctionsTraceTheirParameters)
         reload();
         a = b = c = 0;
         iter = 0;
-        kind = kListObjectTypePreset;
+        kind = kObjectTypePreset;
         isConnection = TRUE;
         const EngineErrorId rc = entry.call();
         EXPECT_EQ(entry.number, errorIdNumber(rc)) << sim::callLog();
@@ -518,17 +518,17 @@ TEST_F(EngineFunctionsTest, ListWalkerFollowsTheListProtocol)
         SCOPED_TRACE(c.what);
         std::vector<ObjectId> found;
         ObjectId id = 0;
-        IEC_OBJECT_TYPE kind = kListObjectTypePreset;
-        const std::uint32_t number = walkEngineList(
+        IEC_OBJECT_TYPE kind = kObjectTypePreset;
+        const std::uint32_t number = WalkEngineList(
             [&](MODE mode) {
                 id = 0;
-                kind = kListObjectTypePreset;
+                kind = kObjectTypePreset;
                 return c.owner == cpu ? iec_GlobalVarsGet(mode, c.owner, &id, kTid)
                                       : iec_VarsGet(mode, IEC_SELECT_IS_IN_VAR, c.owner, &id, &kind, kTid);
             },
             [&] { found.push_back(id); });
         EXPECT_EQ(c.last, number);
-        EXPECT_TRUE(engineListComplete(number));
+        EXPECT_TRUE(EngineListComplete(number));
         EXPECT_EQ(c.expected, found);
     }
 }
@@ -539,14 +539,14 @@ TEST_F(EngineFunctionsTest, ListWalkerStopsAtAFailureWithWhatItHas)
     std::vector<ObjectId> found;
     unsigned long long iter = 0;
     ObjectId id = 0;
-    const std::uint32_t number = walkEngineList(
+    const std::uint32_t number = WalkEngineList(
         [&](MODE mode) {
             id = 0;
             return iec_StructureElementsGet(mode, inOutVarType, &iter, &id, kNoTransaction);
         },
         [&] { found.push_back(id); });
     EXPECT_EQ(0x20125u, number);
-    EXPECT_FALSE(engineListComplete(number));
+    EXPECT_FALSE(EngineListComplete(number));
     EXPECT_EQ(std::vector<ObjectId>{element1}, found);
 }
 
