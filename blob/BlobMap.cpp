@@ -123,7 +123,7 @@ bool CBlobMap::Read(ObjectId objectId, bool* pEmpty, unsigned short transId)
         pEmpty = &empty;
     *pEmpty = true;
     long length = 0;
-    EngineRetryOutcome outcome = callRepeatingTransient(
+    EngineRetryOutcome outcome = CallRepeatingTransient(
         [&] {
             length = 0;
             return iec_BlobLengthGet(objectId, &length, transId);
@@ -140,7 +140,7 @@ bool CBlobMap::Read(ObjectId objectId, bool* pEmpty, unsigned short transId)
     if (!buffer)
         throw YAV::CMemoryException("Cannot create blob buffer.", kFile, __LINE__);
     long actual = 0;
-    outcome = callRepeatingTransient(
+    outcome = CallRepeatingTransient(
         [&] {
             actual = 0;
             return iec_BlobRead(objectId, length, &actual, reinterpret_cast<char*>(buffer.get()), transId);

@@ -22,7 +22,7 @@ struct EngineRetryOutcome : EngineResult
 // Runs call() and, when it answers 0x20125, runs it once more: at once, or
 // after an alertable wait of dwWaitMs.
 template <class Call>
-EngineRetryOutcome callRepeatingTransient(Call&& call, DWORD dwWaitMs = 0)
+EngineRetryOutcome CallRepeatingTransient(Call&& call, DWORD dwWaitMs = 0)
 {
     const EngineResult first(call());
     if (first.Number() != kEngineTransient)

@@ -132,7 +132,7 @@ ObjectId CIecObject::GetCpuId()
         ObjectId cpuId = 0;
         EngineErrorId rc = 0;
         const EngineRetryOutcome outcome =
-            callRepeatingTransient([&] { return rc = gl_CpuIdGet(m_id, cpuId, outCpu, TransactionId()); });
+            CallRepeatingTransient([&] { return rc = gl_CpuIdGet(m_id, cpuId, outCpu, TransactionId()); });
         if (!outcome.Succeeded())
             ThrowEngineFailure(kFile, {"gl_CpuIdGet failed.", outcome.repeated ? 676 : 681}, rc);
         m_cpuId = cpuId;

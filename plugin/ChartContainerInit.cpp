@@ -11,20 +11,20 @@
 
 namespace {
 
-const char TRACE_SOURCE[] = "ExtFuncs";
+const char kTraceSource[] = "ExtFuncs";
 
 // Error numbers of the unit creation.
-const std::uint32_t ERROR_GLOBAL_DECL_EXISTS = 0x10003;
-const std::uint32_t ERROR_UNIT_EXISTS = 23;
+const std::uint32_t kErrorGlobalDeclExists = 0x10003;
+const std::uint32_t kErrorUnitExists = 23;
 
 // Units of new global declarations, in the order of their creation.
-const char* const ADDITIONAL_UNITS[] = {"ms", "mm", "m", "Nms^2", "Kgm^2"};
+const char* const kAdditionalUnits[] = {"ms", "mm", "m", "Nms^2", "Kgm^2"};
 
 // Creates the project's global declarations and the units in them, unless the
 // declarations exist already; engine errors are traced, never answered.
 void AddAdditionalUnits(ObjectId cpuId, unsigned short transId)
 {
-    CTraceLocation trace(TRACE_SOURCE, "AddAdditionalUnits");
+    CTraceLocation trace(kTraceSource, "AddAdditionalUnits");
     trace.level = YAV::TRACE_LEVEL_INFO;
     trace.line = __LINE__;
     trace.Trace("ExtFuncs");
@@ -42,7 +42,7 @@ void AddAdditionalUnits(ObjectId cpuId, unsigned short transId)
 
     ObjectId globalDeclId = 0, enumTypesId = 0, unitsId = 0;
     const EngineResult declarations(gl_GlobalDeclCreate(projectPath, &globalDeclId, &enumTypesId, &unitsId, transId));
-    if (declarations.Number() == ERROR_GLOBAL_DECL_EXISTS)
+    if (declarations.Number() == kErrorGlobalDeclExists)
         return;
     if (!declarations.Succeeded()) {
         trace.level = YAV::TRACE_LEVEL_ERROR;
@@ -51,10 +51,10 @@ void AddAdditionalUnits(ObjectId cpuId, unsigned short transId)
         return;
     }
 
-    for (const char* unit : ADDITIONAL_UNITS) {
+    for (const char* unit : kAdditionalUnits) {
         ObjectId unitId = 0;
         const EngineResult created(gl_UnitCreate(unitsId, unit, &unitId, transId));
-        if (!created.Succeeded() && created.Number() != ERROR_UNIT_EXISTS) {
+        if (!created.Succeeded() && created.Number() != kErrorUnitExists) {
             trace.level = YAV::TRACE_LEVEL_ERROR;
             trace.line = __LINE__;
             trace.Trace("error creating unit %s", unit);
@@ -65,24 +65,24 @@ void AddAdditionalUnits(ObjectId cpuId, unsigned short transId)
 int ChartContainerInit(HWND hParentWindow, ObjectId cpuId, unsigned short transId)
 {
     if (!CheckAppVersion(hParentWindow))
-        return UVX_FAILED;
+        return kUvxFailed;
 
-    CTraceLocation trace(TRACE_SOURCE, "UVX_ChartContainerInit");
+    CTraceLocation trace(kTraceSource, "UVX_ChartContainerInit");
     trace.level = YAV::TRACE_LEVEL_INFO;
     trace.line = __LINE__;
     trace.Trace("hParentWindow = 0x%08X, cpuId = %I64d, transId = %hu", HwndValue(hParentWindow), cpuId, transId);
 
     bool bFlag = false;
     if (!K4QOR_CheckResource(hParentWindow, cpuId, bFlag, true, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     K4QOR_SetQORVersion(hParentWindow, cpuId, 0, transId);
     RESPONSE response = K4QOR_ASTaskImport(hParentWindow, cpuId, true, transId);
 
     DWORD dwScriptCopyPaste = 0;
-    ReadQorDword(SETTING_SCRIPT_COPY_PASTE, dwScriptCopyPaste);
+    ReadQorDword(kSettingScriptCopyPaste, dwScriptCopyPaste);
     if (dwScriptCopyPaste == 0) {
         if (!CheckCpuDataVersion(cpuId, transId))
-            return UVX_FAILED;
+            return kUvxFailed;
         int nImported = 0;
         response = K4QOR_ASBlockTypeImport(hParentWindow, cpuId, true, &nImported, transId);
     }

@@ -22,15 +22,15 @@
 
 namespace {
 
-const char COPY_PRE[] = "UVX_ObjectCopyPre";
-const char COPY_POST[] = "UVX_ObjectCopyPost";
-const char GROUP_IDS[] = "GetGroupIdsOfChart";
+const char kCopyPre[] = "UVX_ObjectCopyPre";
+const char kCopyPost[] = "UVX_ObjectCopyPost";
+const char kGroupIds[] = "GetGroupIdsOfChart";
 
-const UINT IDS_COPY_FAILED = 8500;
+const UINT kIdsCopyFailed = 8500;
 
 // Buffers of the texts that the engine writes: an object name, a comment.
-const std::size_t OBJECT_NAME_BUFFER = 52;
-const std::size_t COMMENT_BUFFER = 257;
+const std::size_t kObjectNameBuffer = 52;
+const std::size_t kCommentBuffer = 257;
 
 // Processing groups by name, in the multibyte order of the names.
 struct MbsLess
@@ -52,14 +52,14 @@ EngineRetryOutcome GetSourceCpu(ObjectId objectId, ObjectId& sourceCpu, unsigned
         return gl_CpuIdGet(objectId, sourceCpu, outCpu, transId);
     };
     if (bRepeat)
-        return callRepeatingTransient(call);
+        return CallRepeatingTransient(call);
     return EngineRetryOutcome(EngineResult(call()), false);
 }
 
 // Creates a task from the record in the CPU; true when a repeated write failed too.
 bool WriteTask(ObjectId cpuId, const Iec_Task& record, unsigned short transId)
 {
-    return callRepeatingTransient([&] {
+    return CallRepeatingTransient([&] {
                ObjectId taskId = 0;
                return iec_TaskWrite(cpuId, &record, &taskId, transId);
            })
@@ -83,13 +83,13 @@ std::uint32_t WalkTasks(ObjectId cpuId, unsigned short transId, Element&& elemen
 // write failed too. A task whose read failed is not written.
 int CopyTasks(ObjectId sourceId, ObjectId destinationId, unsigned short transId)
 {
-    int result = UVX_DONE;
+    int result = kUvxDone;
     WalkTasks(sourceId, transId, [&](ObjectId taskId) {
         Iec_Task record;
         std::memset(&record, 0, sizeof record);
         if (EngineResult(iec_TaskRead(taskId, &record, transId)).Succeeded() &&
             WriteTask(destinationId, record, transId))
-            result = UVX_FAILED;
+            result = kUvxFailed;
         return true;
     });
     return result;
@@ -104,23 +104,23 @@ int CopyChartPre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, Objec
         ObjectId parentChart = 0;
         const EngineResult result(iec_BlockVekGet(objectId, &parentChart, transId));
         if (result.Succeeded()) {
-            YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_PRE, "ist SubPlan");
+            YAV::Trace(YAV::TRACE_LEVEL_INFO, kCopyPre, "ist SubPlan");
         } else if (result.Number() == kEngineNotInChart) {
             K4QOR_CopyBlockTypeImport(hParentWindow, objectId, newParentId, sourceCpu, transId);
-            YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_PRE, "silent copy or silent import");
+            YAV::Trace(YAV::TRACE_LEVEL_INFO, kCopyPre, "silent copy or silent import");
         }
     }
     // From the source CPU into cpuId, or, when cpuId is the source, into the new parent.
     const ObjectId destinationId = sourceCpu != cpuId ? cpuId : newParentId;
     if (sourceCpu == 0)
-        return UVX_DONE;
+        return kUvxDone;
     return CopyTasks(sourceCpu, destinationId, transId);
 }
 
 int CopyBlockPre(ObjectId cpuId, ObjectId objectId, ObjectId sourceCpu, const EngineRetryOutcome& cpuLookup,
                  unsigned short transId)
 {
-    int result = cpuLookup.Succeeded() ? UVX_DONE : UVX_FAILED;
+    int result = cpuLookup.Succeeded() ? kUvxDone : kUvxFailed;
     if (cpuId == 0)
         return result;
     std::string taskName;
@@ -133,19 +133,19 @@ int CopyBlockPre(ObjectId cpuId, ObjectId objectId, ObjectId sourceCpu, const En
     Iec_Task record;
     std::memset(&record, 0, sizeof record);
     SetRecordText(record.name, taskName.c_str());
-    return WriteTask(cpuId, record, transId) ? UVX_FAILED : result;
+    return WriteTask(cpuId, record, transId) ? kUvxFailed : result;
 }
 
 int ObjectCopyPre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, ObjectId objectId,
                   unsigned short transId)
 {
     if (IsInTestMode(cpuId))
-        return UVX_FAILED;
+        return kUvxFailed;
     if (!CheckCpuDataVersion(cpuId, transId))
-        return UVX_FURTHER;
+        return kUvxFurther;
     IEC_OBJECT_TYPE kind;
     if (!ReadObjectType(objectId, kind, transId).Succeeded())
-        return UVX_DONE;
+        return kUvxDone;
     ObjectId sourceCpu = 0;
     if (kind == IEC_OBJ_VEK) {
         GetSourceCpu(objectId, sourceCpu, transId, false);
@@ -195,16 +195,16 @@ bool GetGroupIdsOfChart(ObjectId cpuId, ObjectId chartId, unsigned short transId
                     return;
                 if (OutermostChart(blockId, transId) != chartId)
                     return;
-                char name[OBJECT_NAME_BUFFER] = "";
+                char name[kObjectNameBuffer] = "";
                 if (EngineResult(gl_ObjectNameGet(elementId, name, transId)).Succeeded())
                     out[RecordText(name)] = elementId;
             });
         if (!EngineListComplete(elementsEnd))
-            YAV::Trace(YAV::TRACE_LEVEL_ERROR, GROUP_IDS, "GroupId failed.");
+            YAV::Trace(YAV::TRACE_LEVEL_ERROR, kGroupIds, "GroupId failed.");
         return true;
     });
     if (!EngineListComplete(tasksEnd))
-        YAV::Trace(YAV::TRACE_LEVEL_ERROR, GROUP_IDS, "TaskId failed.");
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, kGroupIds, "TaskId failed.");
     return true;
 }
 
@@ -225,9 +225,9 @@ void CarryGroupOver(ObjectId oldGroupId, ObjectId newGroupId, unsigned short tra
         newRecord.SetXMLid(oldRecord.GetXMLid());
     newRecord.Write(newGroupId, transId);
 
-    char comment[COMMENT_BUFFER] = "";
+    char comment[kCommentBuffer] = "";
     if (EngineResult(gl_ObjectCommentGet(oldGroupId, comment, transId)).Succeeded()) {
-        comment[COMMENT_BUFFER - 1] = 0;
+        comment[kCommentBuffer - 1] = 0;
         gl_ObjectCommentSet(newGroupId, comment, transId);
     }
 }
@@ -236,40 +236,40 @@ int ObjectCopyPost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, Obj
                    ObjectId newObjectId, unsigned short transId)
 {
     const CString strParameters = ObjectChangedParameters(cpuId, oldParentId, oldObjectId, newObjectId);
-    CExportContext ctx(COPY_POST, hParentWindow, IDS_COPY_FAILED, true);
-    YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_POST, "%s", static_cast<const char*>(strParameters));
+    CExportContext ctx(kCopyPost, hParentWindow, kIdsCopyFailed, true);
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, kCopyPost, "%s", static_cast<const char*>(strParameters));
     if (!CheckAppVersion(hParentWindow))
-        return UVX_FAILED;
+        return kUvxFailed;
 
     ObjectId rootChartId = 0;
     if (!K4QOR_RootPlanFromVarOrBlock(newObjectId, rootChartId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     bool bFlag = false;
     if (!K4QOR_CheckQORVersion(hParentWindow, cpuId, rootChartId == newObjectId ? 0 : rootChartId, bFlag, true,
                                transId))
-        return UVX_FAILED;
+        return kUvxFailed;
 
     ObjectId sourceCpu = 0;
     if (!GetSourceCpu(oldObjectId, sourceCpu, transId, true).Succeeded())
-        return UVX_FAILED;
+        return kUvxFailed;
 
     // Only the copy of a top-level chart carries its groups over.
     ObjectId parentChart = 0;
     if (EngineResult(iec_BlockVekGet(oldObjectId, &parentChart, transId)).Number() != kEngineNotInChart ||
         parentChart != 0)
-        return UVX_DONE;
+        return kUvxDone;
 
     GroupMap oldGroups, newGroups;
     const bool bOld = GetGroupIdsOfChart(sourceCpu, oldObjectId, transId, oldGroups);
     const bool bNew = GetGroupIdsOfChart(cpuId, newObjectId, transId, newGroups);
     if (!bOld || !bNew || oldGroups.size() != newGroups.size() || newGroups.empty())
-        return UVX_DONE;
+        return kUvxDone;
     for (const GroupMap::value_type& group : newGroups) {
         auto old = oldGroups.find(GroupKey(group.first));
         if (old != oldGroups.end())
             CarryGroupOver(old->second, group.second, transId);
     }
-    return UVX_DONE;
+    return kUvxDone;
 }
 
 // The block type and task copies: nothing to do once the checks pass.
@@ -277,14 +277,14 @@ int NothingToCopy(const char* lpszExport, HWND hParentWindow, ObjectId cpuId, Ob
                   ObjectId objectId, unsigned short* pResult, unsigned short transId, const char* lpszFormat)
 {
     if (!CheckAppVersion(hParentWindow))
-        return UVX_FAILED;
+        return kUvxFailed;
     if (!CheckCpuDataVersion(cpuId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     YAV::Trace(YAV::TRACE_LEVEL_INFO, lpszExport, lpszFormat, HwndValue(hParentWindow), cpuId, destinationCpuId,
                objectId, transId);
     if (pResult)
         *pResult = 0;
-    return UVX_DONE;
+    return kUvxDone;
 }
 
 } // namespace
@@ -293,7 +293,7 @@ extern "C" int __cdecl UVX_ObjectCopyPre(HWND hParentWindow, unsigned __int64 cp
                                          unsigned __int64 objectId, unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier(COPY_PRE,
+    return RunExportBarrier(kCopyPre,
                             [&] { return ObjectCopyPre(hParentWindow, cpuId, newParentId, objectId, transId); });
 }
 
@@ -302,7 +302,7 @@ extern "C" int __cdecl UVX_ObjectCopyPost(HWND hParentWindow, unsigned __int64 c
                                           unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier(COPY_POST, [&] {
+    return RunExportBarrier(kCopyPost, [&] {
         return ObjectCopyPost(hParentWindow, cpuId, oldParentId, oldObjectId, newObjectId, transId);
     });
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char OBJECT_DELETE[] = "UVX_ObjectDelete";
+const char kObjectDelete[] = "UVX_ObjectDelete";
 
 // The CPU's online flag; a record that cannot be read marks nothing (traced).
 bool IsCpuOnline(ObjectId cpuId, unsigned short transId)
@@ -16,10 +16,10 @@ bool IsCpuOnline(ObjectId cpuId, unsigned short transId)
     try {
         return CBlobResource(cpuId, transId).GetVekOnlineState();
     } catch (const YAV::CException& e) {
-        YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_DELETE, "%s", e.GetMessage().c_str());
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectDelete, "%s", e.GetMessage().c_str());
     } catch (::CException* e) {
         e->Delete();
-        YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_DELETE, "BlobResource could not be read");
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectDelete, "BlobResource could not be read");
     }
     return false;
 }
@@ -27,13 +27,13 @@ bool IsCpuOnline(ObjectId cpuId, unsigned short transId)
 int ObjectDelete(ObjectId cpuId, ObjectId objectId, unsigned short transId)
 {
     if (!CheckCpuDataVersion(cpuId, transId))
-        return UVX_FURTHER;
+        return kUvxFurther;
     IEC_OBJECT_TYPE kind;
     if (!ReadObjectType(objectId, kind, transId).Succeeded())
-        return UVX_DONE;
+        return kUvxDone;
     if (IsCpuOnline(cpuId, transId))
-        return kind == IEC_OBJ_RESOURCE ? UVX_FAILED : UVX_DONE;
-    return UVX_DONE;
+        return kind == IEC_OBJ_RESOURCE ? kUvxFailed : kUvxDone;
+    return kUvxDone;
 }
 
 } // namespace
@@ -42,5 +42,5 @@ extern "C" int __cdecl UVX_ObjectDelete(HWND, unsigned __int64 cpuId, unsigned _
                                         unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier(OBJECT_DELETE, [&] { return ObjectDelete(cpuId, objectId, transId); });
+    return RunExportBarrier(kObjectDelete, [&] { return ObjectDelete(cpuId, objectId, transId); });
 }

@@ -15,7 +15,7 @@ class CException
 {
 public:
     // The code of an exception that has none.
-    static constexpr DWORD NO_CODE = 0xFFFFFFFF;
+    static constexpr DWORD kNoCode = 0xFFFFFFFF;
 
     CException(DWORD code, const char* file, int line);
     CException(const char* message, DWORD code, const char* file, int line);

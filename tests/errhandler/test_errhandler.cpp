@@ -213,7 +213,7 @@ TEST_F(ErrHandlerTest, MissingStringsFallBackToTheInternalErrorText)
         [](CQORCmdContext& c) { CQORErrHandler::HandleError(std::logic_error("no"), c); },
         [](CQORCmdContext& c) { CQORErrHandler::HandleError(c); },
         // A module exception whose string is missing has no message.
-        [](CQORCmdContext& c) { CQORErrHandler::HandleError(YAV::CModuleException(8501, nullptr, YAV::CException::NO_CODE, "m.cpp", 1), c); },
+        [](CQORCmdContext& c) { CQORErrHandler::HandleError(YAV::CModuleException(8501, nullptr, YAV::CException::kNoCode, "m.cpp", 1), c); },
     };
     for (size_t i = 0; i < handlers.size(); ++i) {
         SCOPED_TRACE(i);
