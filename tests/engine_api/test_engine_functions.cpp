@@ -81,14 +81,21 @@ std::string paramName(const std::string& line, const char* direction)
     return line.substr(head.size(), line.find(" = ") - head.size());
 }
 
+// The END line of a call that answered the number, for the numbers that the cases give.
 std::string endLine(const char* function, std::uint32_t number)
 {
-    if (number == 0)
-        return std::string("END ") + function;
-    char line[200];
-    const char* marks = (number & 0xFF0000) == 0 ? "#" : (number & 0xFF0000) == 0x10000 ? "##" : "#####";
-    std::snprintf(line, sizeof(line), "END %s %sERROR_ID=0x%05X", function, marks, number);
-    return line;
+    const struct {
+        std::uint32_t number;
+        const char* tail;
+    } tails[] = {{0, ""},
+                 {36, " #ERROR_ID=0x00024"},
+                 {166, " #ERROR_ID=0x000A6"},
+                 {0x10003, " ##ERROR_ID=0x10003"}};
+    for (const auto& t : tails)
+        if (t.number == number)
+            return std::string("END ") + function + t.tail;
+    ADD_FAILURE() << "no END line is written out for number " << number;
+    return std::string();
 }
 
 }  // namespace
@@ -368,12 +375,10 @@ TEST_F(EngineFunctionsTest, RepresentativeFunctionsTraceTheirParameters)
          }, 0},
         {"gl_ObjectId_2_OD", [&] { return gl_ObjectId_2_OD(g1, &od, kTid); },
          [&] {
-             char shown[64];
-             std::snprintf(shown, sizeof(shown), "OD#%.6x:%.1x:%.6x:%.1x:%.6x:%.1x", od.word[4], od.word[5],
-                           od.word[2], od.word[3], od.word[0], od.word[1]);
+             // The descriptor of CPU1/G1 (0001:0007:1:000000d), its words 4, 5, 2, 3, 0 and 1 in that order.
              return std::vector<std::string>{"  IN: objectId = " + g1Text, "  IN: OD = OD#000000:0:000000:0:000000:0",
-                                             tidIn, "  OUT: objectId = " + g1Text, std::string("  OUT: OD = ") + shown,
-                                             tidOut};
+                                             tidIn, "  OUT: objectId = " + g1Text,
+                                             "  OUT: OD = OD#000001:0:000007:0:00000d:1", tidOut};
          }, 0},
         {"gl_UdaGet",
          [&] {

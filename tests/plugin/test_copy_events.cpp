@@ -472,8 +472,9 @@ TEST_F(CopyEventsTest, CopyPostTracesItsParametersUnderItsContext)
     const ObjectId copy = HostCopy(m_line, m_cpu2);
     Forget();
     EXPECT_EQ(0, CopyPost(m_cpu2, m_cpu1, m_line, copy));
-    const std::string text = FormatString("cpuId = %I64x, old parentId = %I64x, old objectId %I64x, new objectId %I64x",
-                                          m_cpu2, m_cpu1, m_line, copy);
+    using qortest::HexText;
+    const std::string text = "cpuId = " + HexText(m_cpu2) + ", old parentId = " + HexText(m_cpu1) +
+                             ", old objectId " + HexText(m_line) + ", new objectId " + HexText(copy);
     EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectCopyPost", text));
     EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_GetTime").size()) << "the command context";
 }
@@ -497,10 +498,10 @@ TEST_F(CopyEventsTest, BlockTypeAndTaskCopiesOnlyAnswerNothingToDo)
         unsigned short result = 7;
         EXPECT_EQ(0, copy(m_hWindow, m_cpu1, m_cpu2, objectId, &result, TRANS_ID));
         EXPECT_EQ(0, result);
-        const std::string text =
-            FormatString("hParentWindow = 0x%08X, cpuId = %I64d, destinationCpuId = %I64d, %s = %I64d, transId = %hu",
-                         static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWindow)), m_cpu1, m_cpu2, c.label,
-                         objectId, TRANS_ID);
+        const std::string text = "hParentWindow = " + qortest::WindowText(m_hWindow) +
+                                 ", cpuId = " + std::to_string(m_cpu1) + ", destinationCpuId = " +
+                                 std::to_string(m_cpu2) + ", " + c.label + " = " + std::to_string(objectId) +
+                                 ", transId = " + std::to_string(TRANS_ID);
         EXPECT_EQ(1, qortest::CountTraceLines(2, c.name, text));
         EXPECT_EQ(0u, q9sim_CallCount("iec_TaskWrite"));
 

@@ -176,8 +176,9 @@ TEST_F(MoveEventsTest, PointerStandingBehindTheLeavingBlockStepsOffIt)
         EXPECT_EQ(0, MovePre(Id("CPU1/Target"), Id(c.block)));
         EXPECT_EQ(c.pointerAfter, PointerOf("CPU1/Source"));
         EXPECT_EQ(c.sets, EngineCalls("gl_LocalRunSeqPtrSet").size());
-        const std::string text = FormatString("cpuId = %I64x, new parentId = %I64x, old objectId %I64x", m_cpuId,
-                                              Id("CPU1/Target"), Id(c.block));
+        const std::string text = "cpuId = " + qortest::HexText(m_cpuId) + ", new parentId = " +
+                                 qortest::HexText(Id("CPU1/Target")) + ", old objectId " +
+                                 qortest::HexText(Id(c.block));
         EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectMovePre", text));
     }
 }
@@ -228,9 +229,10 @@ TEST_F(MoveEventsTest, MovePreRefusesAndFails)
 TEST_F(MoveEventsTest, MovePostWithoutOldParentAnswersAfterItsTrace)
 {
     EXPECT_EQ(0, MovePost(0, Id("CPU1/Source/S2"), Id("CPU1/Source/S2")));
-    const std::string text =
-        FormatString("cpuId = %I64x, old parentId = %I64x, old objectId %I64x, new objectId %I64x", m_cpuId,
-                     ObjectId(0), Id("CPU1/Source/S2"), Id("CPU1/Source/S2"));
+    using qortest::HexText;
+    const std::string s2 = HexText(Id("CPU1/Source/S2"));
+    const std::string text = "cpuId = " + HexText(m_cpuId) + ", old parentId = 0, old objectId " + s2 +
+                             ", new objectId " + s2;
     EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectMovePost", text));
     EXPECT_TRUE(K4CF_Control()->calls.empty()) << "no command context, no check";
     EXPECT_EQ(0u, q9sim_CallCount("gl_LocalRunSeqPtrGet"));
@@ -239,10 +241,10 @@ TEST_F(MoveEventsTest, MovePostWithoutOldParentAnswersAfterItsTrace)
     const ObjectId s1 = Id("CPU1/Source/S1");
     EXPECT_EQ(0, HostMove("CPU1/Source/S1", "CPU1/Source/Part"));
     EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_GetTime").size());
-    EXPECT_EQ(2, qortest::CountTraceLines(
-                     2, "UVX_ObjectMovePost",
-                     FormatString("cpuId = %I64x, old parentId = %I64x, old objectId %I64x, new objectId %I64x",
-                                  m_cpuId, Id("CPU1/Source"), s1, s1)));
+    EXPECT_EQ(2, qortest::CountTraceLines(2, "UVX_ObjectMovePost",
+                                          "cpuId = " + HexText(m_cpuId) + ", old parentId = " +
+                                              HexText(Id("CPU1/Source")) + ", old objectId " + HexText(s1) +
+                                              ", new objectId " + HexText(s1)));
 }
 
 TEST_F(MoveEventsTest, BlockMovedInsideItsRootChartChangesNothing)
