@@ -153,6 +153,33 @@ protected:
     {
         return std::vector<std::string>(paths.begin(), paths.end());
     }
+
+    // What a refusal leaves: the run sequences and pointers as they were, and
+    // no trace of an exception that reached the export's barrier (level 4).
+    struct Untouched
+    {
+        nlohmann::json sourcePointer = PointerOf("CPU1/Source");
+        nlohmann::json targetPointer = PointerOf("CPU1/Target");
+        std::vector<std::string> source = RunSeqOf("CPU1/Fast/Source");
+        std::vector<std::string> target = RunSeqOf("CPU1/Fast/Target");
+        std::vector<std::string> slow = RunSeqOf("CPU1/Slow");
+    };
+    static void ExpectUntouched(const Untouched& before)
+    {
+        EXPECT_EQ(before.sourcePointer, PointerOf("CPU1/Source"));
+        EXPECT_EQ(before.targetPointer, PointerOf("CPU1/Target"));
+        EXPECT_EQ(before.source, RunSeqOf("CPU1/Fast/Source"));
+        EXPECT_EQ(before.target, RunSeqOf("CPU1/Fast/Target"));
+        EXPECT_EQ(before.slow, RunSeqOf("CPU1/Slow"));
+        EXPECT_TRUE(K4CF_Control()->groupPositions.empty());
+        for (const qortest::TraceLine& line : qortest::TraceLines())
+            EXPECT_NE(4, line.level) << line.function << ": " << line.text;
+    }
+    // The parameter lines of the export, at level 2.
+    static int ParameterLines(const char* lpszExport, const std::string& text)
+    {
+        return qortest::CountTraceLines(2, lpszExport, text);
+    }
 };
 
 TEST_F(MoveEventsTest, PointerStandingBehindTheLeavingBlockStepsOffIt)
@@ -215,8 +242,15 @@ TEST_F(MoveEventsTest, MovePreRefusesAndFails)
         LoadProject();
         K4CF_Reset();
         Forget();
+        const Untouched before;
         c.arrange();
         EXPECT_EQ(1, MovePre(Id("CPU1/Target"), Id(c.object)));
+        ExpectUntouched(before);
+        const int lines = ParameterLines("UVX_ObjectMovePre", "cpuId = " + qortest::HexText(m_cpuId) +
+                                                                 ", new parentId = " +
+                                                                 qortest::HexText(Id("CPU1/Target")) +
+                                                                 ", old objectId " + qortest::HexText(Id(c.object)));
+        EXPECT_EQ(std::string(c.name) == "data version" ? 0 : 1, lines);
     }
     // The data-version refusal comes before the parameter trace.
     K4CF_Reset();
@@ -377,8 +411,16 @@ TEST_F(MoveEventsTest, MovePostRefusesAndFails)
         const ObjectId moved = q9sim_Move(objectId, Id("CPU1/Target"));
         ASSERT_EQ(objectId, moved);
         Forget();
+        const Untouched before;
         c.arrange();
         EXPECT_EQ(1, MovePost(Id("CPU1/Source"), objectId, moved));
+        ExpectUntouched(before);
+        // Traced before and again under the command context.
+        EXPECT_EQ(2, ParameterLines("UVX_ObjectMovePost", "cpuId = " + qortest::HexText(m_cpuId) +
+                                                              ", old parentId = " +
+                                                              qortest::HexText(Id("CPU1/Source")) +
+                                                              ", old objectId " + qortest::HexText(objectId) +
+                                                              ", new objectId " + qortest::HexText(moved)));
     }
 }
 
