@@ -555,29 +555,39 @@ LRESULT CALLBACK DialogDriver::WindowProc(HWND hWnd, UINT message, WPARAM wParam
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
-void DialogDriver::OnDialogOpened(HWND hDialog)
+DialogDriver::Open& DialogDriver::Register(HWND hDialog)
 {
-    if (FindOpen(hDialog))
-        return;
     Record record;
     record.opened = Snapshot(hDialog);
     m_records.push_back(record);
     Open dialog;
     dialog.hwnd = hDialog;
     dialog.record = m_taken + m_records.size() - 1;
+    m_open.push_back(dialog);
+    return m_open.back();
+}
+
+void DialogDriver::OnDialogOpened(HWND hDialog)
+{
+    if (FindOpen(hDialog))
+        return;
+    const DialogView view = RecordOf(Register(hDialog)).opened;
     Actions actions;
     try {
         if (m_plan)
-            actions = m_plan(m_records.back().opened);
+            actions = m_plan(view);
     } catch (const std::exception& e) {
         actions = {Cancel(std::string("its plan failed: ") + e.what())};
     } catch (...) {
         actions = {Cancel("its plan failed")};
     }
-    dialog.actions.assign(actions.begin(), actions.end());
-    m_open.push_back(dialog);
-    if (dialog.actions.empty())
-        StartTimeout(m_open.back());
+    // The plan may have run a dialog of its own.
+    Open* open = FindOpen(hDialog);
+    if (!open)
+        return;
+    open->actions.assign(actions.begin(), actions.end());
+    if (open->actions.empty())
+        StartTimeout(*open);
     Schedule();
 }
 
@@ -871,16 +881,8 @@ void DialogDriver::ReleaseModifiers()
 bool DialogDriver::Run(HWND hDialog, Actions actions)
 {
     Open* dialog = FindOpen(hDialog);
-    if (!dialog) {
-        Record record;
-        record.opened = Snapshot(hDialog);
-        m_records.push_back(record);
-        Open o;
-        o.hwnd = hDialog;
-        o.record = m_taken + m_records.size() - 1;
-        m_open.push_back(o);
-        dialog = &m_open.back();
-    }
+    if (!dialog)
+        dialog = &Register(hDialog);
     if (dialog->timer) {
         KillTimer(m_hWnd, dialog->timer);
         dialog->timer = 0;

@@ -181,6 +181,8 @@ private:
 
     static LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // A new record and entry of an open dialog.
+    Open& Register(HWND hDialog);
     void OnDialogOpened(HWND hDialog);
     void OnDialogClosed(HWND hDialog);
     void Schedule();
