@@ -662,8 +662,14 @@ void DialogDriver::CancelDialog(Open& dialog, const std::string& reason)
         Problem(dialog, reason + "; cancelled");
     dialog.actions.clear();
     dialog.focusAsked = false;
+    dialog.cancelled = true;
     PostMessageA(dialog.hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog.hwnd, IDCANCEL)));
+    // One that does not give way to the cancel is destroyed after the time-out.
+    if (dialog.timer)
+        KillTimer(m_hWnd, dialog.timer);
+    dialog.timer = 0;
+    StartTimeout(dialog);
 }
 
 void DialogDriver::StartTimeout(Open& dialog)
@@ -683,8 +689,14 @@ void DialogDriver::OnTimeout(UINT_PTR timer)
     }
     for (Open& o : m_open)
         if (o.timer == timer) {
-            if (IsWindow(o.hwnd) && o.actions.empty())
+            if (!IsWindow(o.hwnd) || !o.actions.empty())
+                return;
+            if (o.cancelled) {
+                Problem(o, "still open " + std::to_string(m_timeoutMs) + " ms after it was cancelled; destroyed");
+                DestroyWindow(o.hwnd);
+            } else {
                 CancelDialog(o, "still open " + std::to_string(m_timeoutMs) + " ms after its actions");
+            }
             return;
         }
 }
@@ -887,6 +899,7 @@ bool DialogDriver::Run(HWND hDialog, Actions actions)
         KillTimer(m_hWnd, dialog->timer);
         dialog->timer = 0;
     }
+    dialog->cancelled = false;
     dialog->actions.insert(dialog->actions.end(), actions.begin(), actions.end());
     Schedule();
     DWORD start = GetTickCount();
