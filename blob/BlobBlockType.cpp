@@ -19,20 +19,7 @@ CBlobBlockType::CBlobBlockType(ObjectId objectId, unsigned short transId) : CBlo
 
 CBlobBlockType& CBlobBlockType::operator=(const CBlobBlockType& other)
 {
-    if (&other != this) {
-        m_varNormalizedExecTime = other.m_varNormalizedExecTime;
-        m_varDefaultExecLevel = other.m_varDefaultExecLevel;
-        m_varExecLevel = other.m_varExecLevel;
-        m_varProperties = other.m_varProperties;
-        m_varDOClass = other.m_varDOClass;
-        m_varNumberOfInstances = other.m_varNumberOfInstances;
-        m_varMinor = other.m_varMinor;
-        m_varMajor = other.m_varMajor;
-        m_enmBlockCat = other.m_enmBlockCat;
-        m_strLibrary = other.m_strLibrary;
-        m_strLibraryPureName = other.m_strLibraryPureName;
-        m_nInputCount = other.m_nInputCount;
-    }
+    AssignKeyedFields(other);
     return *this;
 }
 

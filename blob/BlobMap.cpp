@@ -26,12 +26,12 @@ const DWORD kBusyWaitMs = 500;
 // False when the engine stayed busy (its error handler has it); raises on other failures.
 bool CheckRead(const EngineRetryOutcome& outcome, const char* text, int line)
 {
-    if (outcome.number == kEngineTransient) {
-        gl_ErrorHandler(outcome.result);
+    if (outcome.Number() == kEngineTransient) {
+        gl_ErrorHandler(outcome.Value());
         return false;
     }
-    if (outcome.number != kEngineOk)
-        ThrowBlobFailure(text, outcome.result, line);
+    if (!outcome.Succeeded())
+        ThrowBlobFailure(text, outcome.Value(), line);
     return true;
 }
 
@@ -109,10 +109,10 @@ void CBlobMap::Decode(const BYTE* pBytes, ULONGLONG nLength)
 bool CBlobMap::Write(ObjectId objectId, unsigned short transId)
 {
     const std::vector<BYTE> bytes = Encode(objectId);
-    const EngineErrorId rc = iec_BlobWrite(objectId, static_cast<long>(bytes.size()),
-                                           reinterpret_cast<const char*>(bytes.data()), transId);
-    if (gl_ErrorIdGet(rc) != kEngineOk)
-        ThrowBlobFailure("iec_BlobWrite failed.", rc, 81);
+    const EngineResult result(iec_BlobWrite(objectId, static_cast<long>(bytes.size()),
+                                            reinterpret_cast<const char*>(bytes.data()), transId));
+    if (!result.Succeeded())
+        ThrowBlobFailure("iec_BlobWrite failed.", result.Value(), 81);
     return true;
 }
 
@@ -123,7 +123,7 @@ bool CBlobMap::Read(ObjectId objectId, bool* pEmpty, unsigned short transId)
         pEmpty = &empty;
     *pEmpty = true;
     long length = 0;
-    EngineRetryOutcome outcome = callRepeatingTransient(
+    EngineRetryOutcome outcome = CallRepeatingTransient(
         [&] {
             length = 0;
             return iec_BlobLengthGet(objectId, &length, transId);
@@ -132,7 +132,7 @@ bool CBlobMap::Read(ObjectId objectId, bool* pEmpty, unsigned short transId)
     if (!CheckRead(outcome, "iec_BlobLengthGet failed", 115))
         return false;
     if (length < 0 || length > kMaxBlobLength)
-        ThrowBlobFailure("iec_BlobLengthGet failed", outcome.result, 115);
+        ThrowBlobFailure("iec_BlobLengthGet failed", outcome.Value(), 115);
     if (length == 0)
         return true;
 
@@ -140,7 +140,7 @@ bool CBlobMap::Read(ObjectId objectId, bool* pEmpty, unsigned short transId)
     if (!buffer)
         throw YAV::CMemoryException("Cannot create blob buffer.", kFile, __LINE__);
     long actual = 0;
-    outcome = callRepeatingTransient(
+    outcome = CallRepeatingTransient(
         [&] {
             actual = 0;
             return iec_BlobRead(objectId, length, &actual, reinterpret_cast<char*>(buffer.get()), transId);
@@ -149,7 +149,7 @@ bool CBlobMap::Read(ObjectId objectId, bool* pEmpty, unsigned short transId)
     if (!CheckRead(outcome, "iec_BlobRead failed", 144))
         return false;
     if (actual < 0 || actual > length)
-        ThrowBlobFailure("iec_BlobRead failed", outcome.result, 144);
+        ThrowBlobFailure("iec_BlobRead failed", outcome.Value(), 144);
     if (actual == 0)
         return true;
 

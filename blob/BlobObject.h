@@ -11,8 +11,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "BlobMap.h"
 #include "EngineTypes.h"
@@ -160,6 +162,38 @@ void CBlobObject::WriteRecord(Record& record, ObjectId objectId, unsigned short 
         record.Dump_i(pszDumpName);
 }
 
+// The key visitors of a record's assignment: the first takes the fields of the
+// source in key order, the second assigns them to the target's, which another
+// record of the same class names in the same order and types.
+class CBlobFieldSource
+{
+public:
+    template <BLOBATTR_TYPE Tag, class Field>
+    void Key(const char*, Field& field)
+    {
+        m_fields.push_back(&field);
+    }
+    void OwnerKey(const char* pszKey, ObjectId& field) { Key<BLOBATTR_INT64>(pszKey, field); }
+
+    std::vector<const void*> m_fields;
+};
+
+class CBlobFieldTarget
+{
+public:
+    explicit CBlobFieldTarget(const CBlobFieldSource& source) : m_source(source) {}
+    template <BLOBATTR_TYPE Tag, class Field>
+    void Key(const char*, Field& field)
+    {
+        field = *static_cast<const Field*>(m_source.m_fields.at(m_next++));
+    }
+    void OwnerKey(const char* pszKey, ObjectId& field) { Key<BLOBATTR_INT64>(pszKey, field); }
+
+private:
+    const CBlobFieldSource& m_source;
+    std::size_t m_next = 0;
+};
+
 // The base of the variable records.
 class CBlobVarBase : public CBlobObject
 {
@@ -186,6 +220,17 @@ public:
     void Clear() { CBlobObject::ClearKeepingLoaded(Self()); }
 
 protected:
+    // A record's assignment: every keyed field of the other record, never the flags.
+    void AssignKeyedFields(const Record& other)
+    {
+        if (&other == &Self())
+            return;
+        CBlobFieldSource source;
+        const_cast<Record&>(other).Keys(source);   // Keys only hands the fields out here
+        CBlobFieldTarget target(source);
+        Self().Keys(target);
+    }
+
     // "<class name>::Read" and "<class name>::Write".
     static const char* ReadName()
     {

@@ -12,14 +12,7 @@ CBlobVarType::CBlobVarType(ObjectId objectId, unsigned short transId) : CBlobVar
 
 CBlobVarType& CBlobVarType::operator=(const CBlobVarType& other)
 {
-    if (&other != this) {
-        m_varParameterNumber = other.m_varParameterNumber;
-        m_varProperties = other.m_varProperties;
-        m_varMinimumValue = other.m_varMinimumValue;
-        m_varMaximumValue = other.m_varMaximumValue;
-        m_enmStringType = other.m_enmStringType;
-        m_strTypeName = other.m_strTypeName;
-    }
+    AssignKeyedFields(other);
     return *this;
 }
 

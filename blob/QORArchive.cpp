@@ -47,7 +47,7 @@ void CQORArchive::ReadPadded(void* p, UINT n)
         std::memset(static_cast<BYTE*>(p) + got, 0, n - got);
 }
 
-// Scalars: raw bytes; missing bytes read as 0.
+// Scalars: raw bytes; missing bytes read as 0, the target set once they are complete.
 
 #define QOR_SCALAR_FORM(T)                                                                         \
     CQORArchive& CQORArchive::operator<<(T n)                                                      \
@@ -57,7 +57,7 @@ void CQORArchive::ReadPadded(void* p, UINT n)
     }                                                                                              \
     bool CQORArchive::Extract(T& n)                                                                \
     {                                                                                              \
-        ReadPadded(&n, sizeof n);                                                                  \
+        ReadPaddedValue(n);                                                                        \
         return true;                                                                               \
     }
 
@@ -98,7 +98,7 @@ bool CQORArchive::Extract(bool& b)
 
 bool CQORArchive::Extract(GUID& guid)
 {
-    ReadPadded(&guid, sizeof guid);
+    ReadPaddedValue(guid);
     return true;
 }
 

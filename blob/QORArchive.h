@@ -15,10 +15,12 @@
 //
 // Extract answers false for a value that is absent: a VARIANT that carries no
 // data, or a text or vector longer than the bytes left (nothing of it is
-// taken). A scalar that is missing reads as 0 in its missing bytes. A VARIANT,
-// object list or string map that ends early throws CArchiveException.
-// A count with its top bit set means no elements. An extractor changes its
-// target only once the whole value was read.
+// taken). A scalar or GUID whose bytes end early reads as 0 in its missing
+// bytes. A VARIANT, object list or string map that ends early throws
+// CArchiveException. A count with its top bit set means no elements.
+// An extractor changes its target only once the whole value was read: it
+// reads into a value of its own first, so that a read that fails on the way
+// leaves the target as it was.
 
 #include <windows.h>
 
@@ -95,6 +97,14 @@ public:
 
     // Reads raw bytes, the missing ones 0.
     void ReadPadded(void* p, UINT n);
+    // A value of raw bytes, the missing ones 0; the target changes once it is complete.
+    template <class T>
+    void ReadPaddedValue(T& target)
+    {
+        T value;
+        ReadPadded(&value, sizeof value);
+        target = value;
+    }
 
 private:
     // The count of a vector whose elements take at least nMinBytes each;

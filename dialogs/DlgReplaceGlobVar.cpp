@@ -10,7 +10,7 @@
 
 namespace {
 
-const UINT IDS_REPLACE_GLOBVAR_FAILED = 1210;
+const UINT kIdsReplaceGlobVarFailed = 1210;
 
 } // namespace
 
@@ -32,7 +32,7 @@ void CDlgReplaceGlobVar::OnOK()
     unsigned short transactionId = Modela::CIecObjManager::GetInstance()->GetTransactionId();
     if (!K4QOR_ReplaceGlobVar(m_objectId, m_strOldName, m_strNewName, transactionId)) {
         std::vector<const char*> inserts = {m_strOldName};
-        DoVekMsgBox(m_hWnd, IDS_REPLACE_GLOBVAR_FAILED, &inserts, MB_ICONHAND, 0);
+        DoVekMsgBox(m_hWnd, kIdsReplaceGlobVarFailed, &inserts, MB_ICONHAND, 0);
     }
     EndDialog(IDOK);
 }

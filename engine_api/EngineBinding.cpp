@@ -9,7 +9,7 @@ namespace {
 // Set once the library is loaded; never freed.
 std::atomic<HMODULE> g_engineLibrary{nullptr};
 
-HMODULE engineLibrary()
+HMODULE EngineLibrary()
 {
     HMODULE library = g_engineLibrary.load(std::memory_order_acquire);
     if (!library) {
@@ -20,7 +20,7 @@ HMODULE engineLibrary()
     return library;
 }
 
-void reportLoadFailure(int outcome, const char* name)
+void ReportLoadFailure(int outcome, const char* name)
 {
     if (outcome == kEngineFunctionMissing) {
         if (g_engineTraceDb.IsEnabled())
@@ -52,7 +52,7 @@ void composeEngineErrorId(std::uint32_t errorNumber, std::uint16_t subCode, std:
 int loadEngineFunction(EngineSlot& slot, const char* name, bool report)
 {
     int outcome = kEngineLoaded;
-    HMODULE library = engineLibrary();
+    HMODULE library = EngineLibrary();
     if (!library) {
         outcome = kEngineLibraryMissing;
     } else if (!slot.load(std::memory_order_acquire)) {
@@ -63,11 +63,11 @@ int loadEngineFunction(EngineSlot& slot, const char* name, bool report)
             outcome = kEngineFunctionMissing;
     }
     if (report && outcome != kEngineLoaded)
-        reportLoadFailure(outcome, name);
+        ReportLoadFailure(outcome, name);
     return outcome;
 }
 
-bool bindEngineFunction(EngineSlot& slot, const char* name, EngineErrorId& rc)
+bool BindEngineFunction(EngineSlot& slot, const char* name, EngineErrorId& rc)
 {
     switch (loadEngineFunction(slot, name, true)) {
     case kEngineLoaded:
@@ -89,13 +89,13 @@ std::uint32_t __cdecl gl_ErrorIdGet(EngineErrorId rc)
 {
     static EngineSlot slot{nullptr};
     if (g_engineTraceDb.IsEnabled())
-        traceEngineBegin("gl_ErrorIdGet");
+        TraceEngineBegin("gl_ErrorIdGet");
     EngineErrorId bindRc;
     const std::uint32_t number = resolveEngineFunction(slot, "gl_ErrorIdGet", bindRc)
         ? reinterpret_cast<gl_ErrorIdGet_t>(reinterpret_cast<void*>(slot.load()))(rc)
         : static_cast<std::uint32_t>(kEngineNotBound);
     if (g_engineTraceDb.IsEnabled())
-        traceEngineEnd("gl_ErrorIdGet");
+        TraceEngineEnd("gl_ErrorIdGet");
     return number;
 }
 
@@ -103,13 +103,13 @@ std::uint32_t __cdecl gl_ErrorHandler(EngineErrorId rc)
 {
     static EngineSlot slot{nullptr};
     if (g_engineTraceDb.IsEnabled())
-        traceEngineBegin("gl_ErrorHandler");
+        TraceEngineBegin("gl_ErrorHandler");
     std::uint32_t answer = 1;
     EngineErrorId bindRc;
     if (errorIdNumber(rc) != kEngineNotBound && resolveEngineFunction(slot, "gl_ErrorHandler", bindRc))
         answer = reinterpret_cast<gl_ErrorHandler_t>(reinterpret_cast<void*>(slot.load()))(rc);
     if (g_engineTraceDb.IsEnabled())
-        traceEngineEnd("gl_ErrorHandler");
+        TraceEngineEnd("gl_ErrorHandler");
     return answer;
 }
 
@@ -118,7 +118,7 @@ EngineErrorId gl_isSupported(const char* name, BOOL* supported)
     EngineErrorId rc;
     composeEngineErrorId(0, 0, kIsSupportedModuleNumber, rc);
     if (g_engineTraceDb.IsEnabled())
-        traceEngineBegin("gl_isSupported");
+        TraceEngineBegin("gl_isSupported");
     BOOL found = FALSE;
     for (const char* const* entry = kEngineSupportedNames; name && **entry; ++entry)
         if (std::strcmp(*entry, name) == 0) {
@@ -146,6 +146,6 @@ EngineErrorId gl_isSupported(const char* name, BOOL* supported)
     if (supported)
         *supported = found;
     if (g_engineTraceDb.IsEnabled())
-        traceEngineEnd("gl_isSupported", rc);
+        TraceEngineEnd("gl_isSupported", rc);
     return rc;
 }

@@ -24,6 +24,10 @@ const std::uint16_t kSubCodeProbed = 0xFFF;
 // Outcomes of loadEngineFunction.
 enum EngineLoadOutcome { kEngineLoaded = 0, kEngineLibraryMissing = 1, kEngineFunctionMissing = 2 };
 
+// The binding's named operations (composeEngineErrorId, errorIdNumber,
+// errorIdSeverity, loadEngineFunction, resolveEngineFunction, and the message
+// box's in InstallationError.h) keep the lowerCamel names of the binding's
+// interface description; every other free function is UpperCamel.
 void composeEngineErrorId(std::uint32_t errorNumber, std::uint16_t subCode, std::uint32_t moduleNumber,
                           EngineErrorId& rc);
 
@@ -37,12 +41,12 @@ inline std::uint32_t errorIdSeverity(EngineErrorId rc)
     return static_cast<std::uint32_t>(rc & 0xFF0000);
 }
 
-inline std::uint32_t errorIdSubCode(EngineErrorId rc)
+inline std::uint32_t ErrorIdSubCode(EngineErrorId rc)
 {
     return static_cast<std::uint32_t>((rc >> 24) & 0xFFF);
 }
 
-inline std::uint32_t errorIdModuleNumber(EngineErrorId rc)
+inline std::uint32_t ErrorIdModuleNumber(EngineErrorId rc)
 {
     return static_cast<std::uint32_t>(rc >> 40);
 }
@@ -56,14 +60,14 @@ int loadEngineFunction(EngineSlot& slot, const char* name, bool report);
 
 // rc is 0 and the answer true when the slot holds the function; otherwise rc is the
 // binding's failure (number 0x201EA) and the engine must not be called.
-bool bindEngineFunction(EngineSlot& slot, const char* name, EngineErrorId& rc);
+bool BindEngineFunction(EngineSlot& slot, const char* name, EngineErrorId& rc);
 
 inline bool resolveEngineFunction(EngineSlot& slot, const char* name, EngineErrorId& rc)
 {
     rc = 0;
     if (slot.load(std::memory_order_acquire))
         return true;
-    return bindEngineFunction(slot, name, rc);
+    return BindEngineFunction(slot, name, rc);
 }
 
 // Whether the engine function of the given name can be used.
@@ -83,7 +87,7 @@ struct EngineProxy<EngineErrorId(__cdecl*)(Args...)> {
     typedef EngineErrorId(__cdecl* Function)(Args...);
     typedef engine_trace::ParamTrace Params[sizeof...(Args)];
 
-    static EngineErrorId call(const char* function, const char* exportName, EngineSlot& slot,
+    static EngineErrorId Call(const char* function, const char* exportName, EngineSlot& slot,
                               const Params& params, Args... args)
     {
         if (__builtin_expect(!g_engineTraceDb.IsEnabled() && !g_engineTraceParams.IsEnabled(), 1)) {
@@ -91,33 +95,33 @@ struct EngineProxy<EngineErrorId(__cdecl*)(Args...)> {
             if (__builtin_expect(entry != nullptr, 1))
                 return reinterpret_cast<Function>(reinterpret_cast<void*>(entry))(args...);
         }
-        return tracedCall(function, exportName, slot, params, args...);
+        return TracedCall(function, exportName, slot, params, args...);
     }
 
 private:
-    __attribute__((noinline)) static EngineErrorId tracedCall(const char* function, const char* exportName,
+    __attribute__((noinline)) static EngineErrorId TracedCall(const char* function, const char* exportName,
                                                               EngineSlot& slot, const Params& params,
                                                               Args... args)
     {
         if (g_engineTraceDb.IsEnabled())
-            traceEngineBegin(function);
+            TraceEngineBegin(function);
         if (g_engineTraceParams.IsEnabled())
-            traceArgs(params, false, args...);
+            TraceArgs(params, false, args...);
         EngineErrorId rc;
         if (resolveEngineFunction(slot, exportName, rc))
             rc = reinterpret_cast<Function>(
                 reinterpret_cast<void*>(slot.load(std::memory_order_relaxed)))(args...);
         if (g_engineTraceParams.IsEnabled())
-            traceArgs(params, true, args...);
+            TraceArgs(params, true, args...);
         if (g_engineTraceDb.IsEnabled())
-            traceEngineEnd(function, rc);
+            TraceEngineEnd(function, rc);
         return rc;
     }
 
     template <class... A>
-    static void traceArgs(const Params& params, bool out, A&... args)
+    static void TraceArgs(const Params& params, bool out, A&... args)
     {
         const void* const argv[] = {static_cast<const void*>(&args)...};
-        engine_trace::traceParams(params, sizeof...(Args), argv, out);
+        engine_trace::TraceParams(params, sizeof...(Args), argv, out);
     }
 };

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 
 // Walks a list: call(mode) runs the list function (presetting its outputs first) with
 // M_FIRST, then with M_NEXT; element() takes the outputs after each number 0 (an
@@ -13,11 +13,12 @@
 // a complete list (166, 36) from a failure. An element() that answers bool ends the
 // walk early by answering false; the walk then answers the number of that element.
 template <class Call, class Element>
-std::uint32_t walkEngineList(Call&& call, Element&& element)
+std::uint32_t WalkEngineList(Call&& call, Element&& element)
 {
     for (MODE mode = M_FIRST;; mode = M_NEXT) {
-        const std::uint32_t number = gl_ErrorIdGet(call(mode));
-        if (number != kEngineOk && number != kEngineListLast)
+        const EngineResult result(call(mode));
+        const std::uint32_t number = result.Number();
+        if (!result.Succeeded() && number != kEngineListLast)
             return number;
         if constexpr (std::is_same_v<decltype(element()), bool>) {
             if (!element())
@@ -31,7 +32,7 @@ std::uint32_t walkEngineList(Call&& call, Element&& element)
 }
 
 // Whether the number that ended a walk means the list is complete.
-inline bool engineListComplete(std::uint32_t number)
+inline bool EngineListComplete(std::uint32_t number)
 {
     return number == kEngineListLast || number == kEngineListEnd;
 }

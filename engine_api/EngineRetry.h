@@ -6,30 +6,28 @@
 
 #include <cstdint>
 
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 
-struct EngineRetryOutcome
+// The result of the last call.
+struct EngineRetryOutcome : EngineResult
 {
-    std::uint32_t number;   // error number of the last call
-    bool repeated;          // the first call answered 0x20125 and was repeated
-    EngineErrorId result;   // the last call's result
+    EngineRetryOutcome(const EngineResult& last, bool bRepeated) : EngineResult(last), repeated(bRepeated) {}
 
-    bool Failed() const { return number != kEngineOk; }
+    bool repeated;   // the first call answered 0x20125 and was repeated
+
     // The call was repeated and the repeat failed too.
-    bool RepeatFailed() const { return repeated && Failed(); }
+    bool RepeatFailed() const { return repeated && !Succeeded(); }
 };
 
 // Runs call() and, when it answers 0x20125, runs it once more: at once, or
 // after an alertable wait of dwWaitMs.
 template <class Call>
-EngineRetryOutcome callRepeatingTransient(Call&& call, DWORD dwWaitMs = 0)
+EngineRetryOutcome CallRepeatingTransient(Call&& call, DWORD dwWaitMs = 0)
 {
-    EngineErrorId rc = call();
-    std::uint32_t number = gl_ErrorIdGet(rc);
-    if (number != kEngineTransient)
-        return EngineRetryOutcome{number, false, rc};
+    const EngineResult first(call());
+    if (first.Number() != kEngineTransient)
+        return EngineRetryOutcome(first, false);
     if (dwWaitMs)
         SleepEx(dwWaitMs, TRUE);
-    rc = call();
-    return EngineRetryOutcome{gl_ErrorIdGet(rc), true, rc};
+    return EngineRetryOutcome(EngineResult(call()), true);
 }

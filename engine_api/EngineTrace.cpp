@@ -13,7 +13,7 @@ const std::size_t kFunctionLineSize = 200;
 const std::size_t kParamLineSize = 256;
 
 // msvcrt's formatter; a cut line is terminated here.
-void formatBounded(char* line, std::size_t size, const char* format, ...)
+void FormatBounded(char* line, std::size_t size, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -28,10 +28,10 @@ const char* direction(bool out)
 }
 
 // Logs "  IN: name = " (or "OUT:") and the value as valueFormat formats it.
-void logParamLine(const char* name, bool out, const char* valueFormat, ...)
+void LogParamLine(const char* name, bool out, const char* valueFormat, ...)
 {
     char line[kParamLineSize];
-    formatBounded(line, sizeof(line), "  %s %s = ", direction(out), name);
+    FormatBounded(line, sizeof(line), "  %s %s = ", direction(out), name);
     const std::size_t prefix = std::strlen(line);
     va_list args;
     va_start(args, valueFormat);
@@ -59,138 +59,138 @@ struct CutText {
 
 }  // namespace
 
-void traceEngineBegin(const char* function)
+void TraceEngineBegin(const char* function)
 {
     char line[kFunctionLineSize];
-    formatBounded(line, sizeof(line), "BEGIN %s", function);
+    FormatBounded(line, sizeof(line), "BEGIN %s", function);
     g_engineTraceDb.Log(line);
 }
 
-void traceEngineEnd(const char* function)
+void TraceEngineEnd(const char* function)
 {
     char line[kFunctionLineSize];
-    formatBounded(line, sizeof(line), "END %s", function);
+    FormatBounded(line, sizeof(line), "END %s", function);
     g_engineTraceDb.Log(line);
 }
 
-void traceEngineEnd(const char* function, EngineErrorId rc)
+void TraceEngineEnd(const char* function, EngineErrorId rc)
 {
     const std::uint32_t number = errorIdNumber(rc);
     if (number == 0) {
-        traceEngineEnd(function);
+        TraceEngineEnd(function);
         return;
     }
     const std::uint32_t severity = errorIdSeverity(rc);
     const char* marks = severity == 0 ? "#" : severity == 0x10000 ? "##" : "#####";
     char line[kFunctionLineSize];
-    formatBounded(line, sizeof(line), "END %s %sERROR_ID=0x%05.5X", function, marks, number);
+    FormatBounded(line, sizeof(line), "END %s %sERROR_ID=0x%05.5X", function, marks, number);
     g_engineTraceDb.Log(line);
 }
 
-void traceObjectId(const char* name, const ObjectId* value, bool out)
+void TraceObjectId(const char* name, const ObjectId* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
+        return LogParamLine(name, out, "NULL");
     const std::uint32_t high = static_cast<std::uint32_t>(*value >> 32);
     const std::uint32_t low = static_cast<std::uint32_t>(*value);
-    logParamLine(name, out, "%.4x:%.4x:%.1x:%.7x", high >> 16, high & 0xFFFF, low >> 28, low & 0xFFFFFFF);
+    LogParamLine(name, out, "%.4x:%.4x:%.1x:%.7x", high >> 16, high & 0xFFFF, low >> 28, low & 0xFFFFFFF);
 }
 
-void traceObjectDescriptor(const char* name, const tagTOD* value, bool out)
+void TraceObjectDescriptor(const char* name, const tagTOD* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
+        return LogParamLine(name, out, "NULL");
     const std::uint32_t* w = value->word;
-    logParamLine(name, out, "OD#%.6x:%.1x:%.6x:%.1x:%.6x:%.1x", w[4], w[5], w[2], w[3], w[0], w[1]);
+    LogParamLine(name, out, "OD#%.6x:%.1x:%.6x:%.1x:%.6x:%.1x", w[4], w[5], w[2], w[3], w[0], w[1]);
 }
 
-void traceUnsigned16(const char* name, const unsigned short* value, bool out)
+void TraceUnsigned16(const char* name, const unsigned short* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
-    logParamLine(name, out, "%d", static_cast<int>(*value));
+        return LogParamLine(name, out, "NULL");
+    LogParamLine(name, out, "%d", static_cast<int>(*value));
 }
 
-void traceNumber32(const char* name, const long* value, bool out)
+void TraceNumber32(const char* name, const long* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
-    logParamLine(name, out, "%ld", *value);
+        return LogParamLine(name, out, "NULL");
+    LogParamLine(name, out, "%ld", *value);
 }
 
-void traceValue32(const char* name, const std::uint32_t* value, bool out)
+void TraceValue32(const char* name, const std::uint32_t* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
-    logParamLine(name, out, "0x%08.8lX", static_cast<unsigned long>(*value));
+        return LogParamLine(name, out, "NULL");
+    LogParamLine(name, out, "0x%08.8lX", static_cast<unsigned long>(*value));
 }
 
-const char* engineModeName(std::uint32_t mode)
+const char* EngineModeName(std::uint32_t mode)
 {
     static const char* const names[] = {"M_NDEF", "M_FIRST", "M_NEXT", "M_LAST"};
     return mode < 4 ? names[mode] : "???";
 }
 
-void traceMode(const char* name, const MODE* value, bool out)
+void TraceMode(const char* name, const MODE* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
-    logParamLine(name, out, "%s", engineModeName(*value));
+        return LogParamLine(name, out, "NULL");
+    LogParamLine(name, out, "%s", EngineModeName(*value));
 }
 
-void traceBool(const char* name, const BOOL* value, bool out)
+void TraceBool(const char* name, const BOOL* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
-    logParamLine(name, out, "%s", *value ? "TRUE" : "FALSE");
+        return LogParamLine(name, out, "NULL");
+    LogParamLine(name, out, "%s", *value ? "TRUE" : "FALSE");
 }
 
-void traceChar(const char* name, const char* value, bool out)
+void TraceChar(const char* name, const char* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
-    logParamLine(name, out, "%c", *value);
+        return LogParamLine(name, out, "NULL");
+    LogParamLine(name, out, "%c", *value);
 }
 
-void traceText(const char* name, const char* label, const char* value, bool out, std::size_t maxBytes)
+void TraceText(const char* name, const char* label, const char* value, bool out, std::size_t maxBytes)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
+        return LogParamLine(name, out, "NULL");
     const CutText text(value, kTraceTextLimit, maxBytes);
-    logParamLine(name, out, "(%s)\"%s\"", label, text.text);
+    LogParamLine(name, out, "(%s)\"%s\"", label, text.text);
 }
 
-void traceUda(const char* name, const GlUda* value, bool out)
+void TraceUda(const char* name, const GlUda* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
+        return LogParamLine(name, out, "NULL");
     const CutText key(value->key, kTraceRecordTextLimit, sizeof(value->key));
     const CutText text(value->value, kTraceRecordTextLimit, sizeof(value->value));
-    logParamLine(name, out, "{key=\"%s\", value=\"%s\"}", key.text, text.text);
+    LogParamLine(name, out, "{key=\"%s\", value=\"%s\"}", key.text, text.text);
 }
 
-void traceEnumValue(const char* name, const void* record, bool out)
+void TraceEnumValue(const char* name, const void* record, bool out)
 {
     if (!record)
-        return logParamLine(name, out, "NULL");
+        return LogParamLine(name, out, "NULL");
     const char* bytes = static_cast<const char*>(record);
     long enumValue;
     std::memcpy(&enumValue, bytes, sizeof(enumValue));
     // The value string ends where the text begins.
     const CutText valueString(bytes + 4, kTraceRecordTextLimit, 37 - 4);
     const CutText enumText(bytes + 37, kTraceRecordTextLimit, kTraceRecordTextLimit);
-    logParamLine(name, out, "{enumValue=%ld, enumValueString=\"%s\", enumText=\"%s\"}", enumValue,
+    LogParamLine(name, out, "{enumValue=%ld, enumValueString=\"%s\", enumText=\"%s\"}", enumValue,
                  valueString.text, enumText.text);
 }
 
-void traceLabelledNumber32(const char* name, const char* label, const long* value, bool out)
+void TraceLabelledNumber32(const char* name, const char* label, const long* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
-    logParamLine(name, out, "(%s)%d", label, static_cast<int>(*value));
+        return LogParamLine(name, out, "NULL");
+    LogParamLine(name, out, "(%s)%d", label, static_cast<int>(*value));
 }
 
-const char* engineDataTypeName(std::uint32_t code)
+const char* EngineDataTypeName(std::uint32_t code)
 {
     switch (code) {
 #define QOR_DATA_TYPE(t) \
@@ -213,19 +213,19 @@ const char* engineDataTypeName(std::uint32_t code)
     return nullptr;
 }
 
-void traceDataType(const char* name, const IEC_DATA_TYPE* value, bool out)
+void TraceDataType(const char* name, const IEC_DATA_TYPE* value, bool out)
 {
     if (!value)
-        return logParamLine(name, out, "NULL");
-    if (const char* typeName = engineDataTypeName(*value))
-        logParamLine(name, out, "%s", typeName);
+        return LogParamLine(name, out, "NULL");
+    if (const char* typeName = EngineDataTypeName(*value))
+        LogParamLine(name, out, "%s", typeName);
     else
-        logParamLine(name, out, "%s (0x%x)", "???", static_cast<unsigned>(*value));
+        LogParamLine(name, out, "%s (0x%x)", "???", static_cast<unsigned>(*value));
 }
 
 namespace engine_trace {
 
-void traceParams(const ParamTrace* params, int count, const void* const* argv, bool out)
+void TraceParams(const ParamTrace* params, int count, const void* const* argv, bool out)
 {
     const Direction wanted = out ? OutOnly : InOnly;
     for (int i = 0; i < count; ++i)

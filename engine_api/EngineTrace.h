@@ -13,9 +13,9 @@
 #include "EngineTypes.h"
 
 // Lines on channel DB.
-void traceEngineBegin(const char* function);
-void traceEngineEnd(const char* function);
-void traceEngineEnd(const char* function, EngineErrorId rc);
+void TraceEngineBegin(const char* function);
+void TraceEngineEnd(const char* function);
+void TraceEngineEnd(const char* function, EngineErrorId rc);
 
 // Longest text value shown whole; longer ones are cut here and get "....".
 const std::size_t kTraceTextLimit = 75;
@@ -24,27 +24,27 @@ const std::size_t kTraceRecordTextLimit = 45;
 
 // Formatters of parameter lines; out is false before the call, true after it.
 // A null value pointer gives the line "  IN: name = NULL".
-void traceObjectId(const char* name, const ObjectId* value, bool out);
-void traceObjectDescriptor(const char* name, const tagTOD* value, bool out);
-void traceUnsigned16(const char* name, const unsigned short* value, bool out);
-void traceNumber32(const char* name, const long* value, bool out);
-void traceValue32(const char* name, const std::uint32_t* value, bool out);
-void traceMode(const char* name, const MODE* value, bool out);
-void traceBool(const char* name, const BOOL* value, bool out);
-void traceChar(const char* name, const char* value, bool out);
+void TraceObjectId(const char* name, const ObjectId* value, bool out);
+void TraceObjectDescriptor(const char* name, const tagTOD* value, bool out);
+void TraceUnsigned16(const char* name, const unsigned short* value, bool out);
+void TraceNumber32(const char* name, const long* value, bool out);
+void TraceValue32(const char* name, const std::uint32_t* value, bool out);
+void TraceMode(const char* name, const MODE* value, bool out);
+void TraceBool(const char* name, const BOOL* value, bool out);
+void TraceChar(const char* name, const char* value, bool out);
 // A text of at most maxBytes readable bytes (or up to its NUL).
-void traceText(const char* name, const char* label, const char* value, bool out,
+void TraceText(const char* name, const char* label, const char* value, bool out,
                std::size_t maxBytes = kTraceTextLimit + 1);
-void traceUda(const char* name, const GlUda* value, bool out);
+void TraceUda(const char* name, const GlUda* value, bool out);
 // Enumeration value record: a 32-bit value at byte 0, texts at bytes 4 and 37.
-void traceEnumValue(const char* name, const void* record, bool out);
-void traceLabelledNumber32(const char* name, const char* label, const long* value, bool out);
-void traceDataType(const char* name, const IEC_DATA_TYPE* value, bool out);
+void TraceEnumValue(const char* name, const void* record, bool out);
+void TraceLabelledNumber32(const char* name, const char* label, const long* value, bool out);
+void TraceDataType(const char* name, const IEC_DATA_TYPE* value, bool out);
 
 // Name of an engine data type, null for a code outside the list.
-const char* engineDataTypeName(std::uint32_t code);
+const char* EngineDataTypeName(std::uint32_t code);
 // "M_NDEF" ... "M_LAST", "???" for any other value.
-const char* engineModeName(std::uint32_t mode);
+const char* EngineModeName(std::uint32_t mode);
 
 // Parameter trace descriptors of the engine function table (EngineFunctions.h).
 namespace engine_trace {
@@ -61,14 +61,14 @@ struct ParamTrace {
 };
 
 // Writes the "IN:" (out false) or "OUT:" lines of a call.
-void traceParams(const ParamTrace* params, int count, const void* const* argv, bool out);
+void TraceParams(const ParamTrace* params, int count, const void* const* argv, bool out);
 
 // The value a parameter of type T shows: the pointee of a pointer, else the argument.
 template <class T>
 using Shown = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<T>>>;
 
 template <class T>
-const Shown<T>* shownValue(const void* const* argv, int index)
+const Shown<T>* ShownValue(const void* const* argv, int index)
 {
     using Arg = std::remove_reference_t<T>;
     const Arg* arg = static_cast<const Arg*>(argv[index]);
@@ -83,34 +83,34 @@ const Shown<T>* shownValue(const void* const* argv, int index)
 #define QOR_TRACE_KIND(Kind, ValueType, call)                                                    \
     struct Kind {                                                                                \
         template <class T>                                                                       \
-        static void preset(const T&)                                                             \
+        static void Preset(const T&)                                                             \
         {                                                                                        \
         }                                                                                        \
         template <class T>                                                                       \
-        static void format(const char* name, bool out, const void* const* argv, int index)      \
+        static void Format(const char* name, bool out, const void* const* argv, int index)      \
         {                                                                                        \
             static_assert(std::is_same_v<Shown<T>, ValueType>, #Kind " traces " #ValueType);     \
-            const ValueType* value = shownValue<T>(argv, index);                                 \
+            const ValueType* value = ShownValue<T>(argv, index);                                 \
             call;                                                                                \
         }                                                                                        \
     }
 
-QOR_TRACE_KIND(Id, ObjectId, traceObjectId(name, value, out));
-QOR_TRACE_KIND(Text, char, traceText(name, "char *", value, out));
-QOR_TRACE_KIND(Char, char, traceChar(name, value, out));
-QOR_TRACE_KIND(Mode, MODE, traceMode(name, value, out));
-QOR_TRACE_KIND(Flag, BOOL, traceBool(name, value, out));
-QOR_TRACE_KIND(Tid, unsigned short, traceUnsigned16(name, value, out));
-QOR_TRACE_KIND(Long, long, traceNumber32(name, value, out));
-QOR_TRACE_KIND(Uda, GlUda, traceUda(name, value, out));
-QOR_TRACE_KIND(Tod, tagTOD, traceObjectDescriptor(name, value, out));
+QOR_TRACE_KIND(Id, ObjectId, TraceObjectId(name, value, out));
+QOR_TRACE_KIND(Text, char, TraceText(name, "char *", value, out));
+QOR_TRACE_KIND(Char, char, TraceChar(name, value, out));
+QOR_TRACE_KIND(Mode, MODE, TraceMode(name, value, out));
+QOR_TRACE_KIND(Flag, BOOL, TraceBool(name, value, out));
+QOR_TRACE_KIND(Tid, unsigned short, TraceUnsigned16(name, value, out));
+QOR_TRACE_KIND(Long, long, TraceNumber32(name, value, out));
+QOR_TRACE_KIND(Uda, GlUda, TraceUda(name, value, out));
+QOR_TRACE_KIND(Tod, tagTOD, TraceObjectDescriptor(name, value, out));
 
 #undef QOR_TRACE_KIND
 
 // A text the engine writes into the caller's buffer: emptied before the call, so that a
 // failed call leaves an empty text and the "IN:" line never reads what the caller left.
 struct TextOut : Text {
-    static void preset(char* text)
+    static void Preset(char* text)
     {
         if (text)
             *text = 0;
@@ -121,29 +121,29 @@ struct TextOut : Text {
 template <int LengthIndex>
 struct Blob {
     template <class T>
-    static void preset(const T&)
+    static void Preset(const T&)
     {
     }
 
     template <class T>
-    static void format(const char* name, bool out, const void* const* argv, int index)
+    static void Format(const char* name, bool out, const void* const* argv, int index)
     {
         static_assert(std::is_same_v<Shown<T>, char>, "Blob traces a char buffer");
         const long length = *static_cast<const long*>(argv[LengthIndex]);
         const std::size_t bound = length > 0 ? static_cast<std::size_t>(length) : 0;
-        traceText(name, "char *", shownValue<T>(argv, index), out,
+        TraceText(name, "char *", ShownValue<T>(argv, index), out,
                   bound < kTraceTextLimit + 1 ? bound : kTraceTextLimit + 1);
     }
 };
 
 struct Untraced {
     template <class T>
-    static void preset(const T&)
+    static void Preset(const T&)
     {
     }
 
     template <class T>
-    static void format(const char*, bool, const void* const*, int)
+    static void Format(const char*, bool, const void* const*, int)
     {
     }
 };

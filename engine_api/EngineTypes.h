@@ -59,8 +59,9 @@ enum IEC_OBJECT_TYPE : std::uint32_t {
     IEC_OBJ_NULL = 46,                      // kind still to be asked of the engine
 };
 
-// Preset of the kind output before each call of a list walk.
-const IEC_OBJECT_TYPE kListObjectTypePreset = static_cast<IEC_OBJECT_TYPE>(36);
+// Preset of a kind output before each call that gives one: the list walks and
+// the kind read (ReadObjectType) alike.
+const IEC_OBJECT_TYPE kObjectTypePreset = static_cast<IEC_OBJECT_TYPE>(36);
 
 // Data type held in variable and type records.
 enum IEC_DATA_TYPE : std::uint32_t {

@@ -68,7 +68,7 @@ const char kInternalError[] = "Internal message handler error";
 const char kDefaultLanguage[] = "ENGLISH";
 const std::size_t kRegistryBufferSize = 2048;
 
-std::uint32_t installationLanguage()
+std::uint32_t InstallationLanguage()
 {
     char name[kLanguageNameSize];
     readInstallationLanguage(kInstallationLanguageValue, kDefaultLanguage, HKEY_LOCAL_MACHINE,
@@ -115,7 +115,7 @@ void showWrapperMessage(std::uint32_t message, const char* const* args, unsigned
 
 bool lookupWrapperMessage(std::uint32_t message, char* buffer, std::size_t size)
 {
-    const std::uint32_t language = installationLanguage();
+    const std::uint32_t language = InstallationLanguage();
     const std::size_t index = static_cast<std::size_t>(message) * kLanguageCount + language;
     if (message >= sizeof(kWrapperMessages) / sizeof(kWrapperMessages[0]) / kLanguageCount)
         return false;

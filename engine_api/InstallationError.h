@@ -17,6 +17,7 @@ const char kInstallationLanguageValue[] = "Current";
 const std::size_t kWrapperMessageSize = 1000;
 const std::size_t kLanguageNameSize = 100;
 
+// Named as in the binding's interface description (EngineBinding.h).
 void showInstallationError(std::uint32_t message, const char* const* args, unsigned short count);
 void showWrapperMessage(std::uint32_t message, const char* const* args, unsigned short count);
 

@@ -14,7 +14,7 @@ const std::size_t kMarkerLength = sizeof(kMarker) - 1;
 // Longest input that fits the output behind the marker, with the NUL.
 const std::size_t kMaxTransformInput = kKvLogTransformBufferSize - kMarkerLength - 1;
 
-void copyBounded(char* target, std::size_t size, const char* text)
+void CopyBounded(char* target, std::size_t size, const char* text)
 {
     std::size_t length = text ? strnlen(text, size - 1) : 0;
     std::memcpy(target, text ? text : "", length);
@@ -25,7 +25,7 @@ struct ExpandedTable {
     std::uint32_t entry[256];
 };
 
-ExpandedTable expandTable()
+ExpandedTable ExpandTable()
 {
     ExpandedTable table{};
     for (int i = 0; i < 128; ++i) {
@@ -48,7 +48,7 @@ const std::uint32_t kKvLogTextTable[128] = {
     0x50, 0x23, 0x76, 0x49, 0x1C, 0x6F, 0x42, 0x15, 0x68, 0x3B, 0x0E, 0x61, 0x34, 0x07, 0x5A, 0x2D,
 };
 
-void kvLogTextTransform(const char* text, char* out)
+void KvLogTextTransform(const char* text, char* out)
 {
     std::memcpy(out, kMarker, kMarkerLength);
     const std::size_t n = text ? strnlen(text, kMaxTransformInput) : 0;
@@ -70,7 +70,7 @@ void kvLogTextTransform(const char* text, char* out)
         body[j] = c;
     }
 
-    static const ExpandedTable table = expandTable();
+    static const ExpandedTable table = ExpandTable();
     const unsigned shift = static_cast<unsigned>((n + 128) % 255);
     for (std::size_t i = 0; i < n; ++i) {
         unsigned v = static_cast<unsigned char>(body[i]) + shift;
@@ -84,8 +84,8 @@ KvLogClient::KvLogClient(const char* channelName, KvLogTransform transform, cons
 {
     Init();
     m_transform = transform;
-    copyBounded(m_name, sizeof(m_name), channelName);
-    copyBounded(m_version, sizeof(m_version), versionText);
+    CopyBounded(m_name, sizeof(m_name), channelName);
+    CopyBounded(m_version, sizeof(m_version), versionText);
 }
 
 KvLogClient::~KvLogClient()
@@ -160,5 +160,5 @@ void KvLogClient::Log(const char* text)
         Disable();
 }
 
-KvLogClient g_engineTraceDb("DB", kvLogTextTransform, "V6.2");
-KvLogClient g_engineTraceParams("DB_PARATRACE", kvLogTextTransform, "");
+KvLogClient g_engineTraceDb("DB", KvLogTextTransform, "V6.2");
+KvLogClient g_engineTraceParams("DB_PARATRACE", KvLogTextTransform, "");

@@ -18,9 +18,9 @@ typedef void (*KvLogTransform)(const char* text, char* out);
 
 // The transform of both engine channels: marker "@3#C3", then the line rotated,
 // reversed and substituted through kKvLogTextTable. Input past what fits is cut.
-void kvLogTextTransform(const char* text, char* out);
+void KvLogTextTransform(const char* text, char* out);
 
-// The stored substitution table of kvLogTextTransform (a permutation of 0..127 with
+// The stored substitution table of KvLogTextTransform (a permutation of 0..127 with
 // entry 0 at 0, so the transform never yields a NUL and can be read back).
 extern const std::uint32_t kKvLogTextTable[128];
 

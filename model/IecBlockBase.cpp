@@ -24,14 +24,13 @@ ObjectId CIecBlockBase::GetVekId()
     if (!m_mayLieInVek || m_parentVekId != 0)
         return m_parentVekId;
     ObjectId vekId = 0;
-    const EngineErrorId rc = iec_BlockVekGet(GetId(), &vekId, TransactionId());
-    const std::uint32_t number = ErrorNumber(rc);
-    if (number == kEngineNotInChart)
+    const EngineResult result(iec_BlockVekGet(GetId(), &vekId, TransactionId()));
+    if (result.Number() == kEngineNotInChart)
         m_mayLieInVek = false;
-    else if (number == kEngineOk)
+    else if (result.Succeeded())
         m_parentVekId = vekId;
     else
-        ThrowEngineFailure(kFile, {"iec_BlockVekGet failed.", __LINE__}, rc);
+        ThrowEngineFailure(kFile, {"iec_BlockVekGet failed.", __LINE__}, result.Value());
     return m_parentVekId;
 }
 
@@ -42,12 +41,11 @@ ObjectId CIecBlockBase::GetVekIdRoot()
         return current;
     for (;;) {
         ObjectId vekId = 0;
-        const EngineErrorId rc = iec_BlockVekGet(current, &vekId, TransactionId());
-        const std::uint32_t number = ErrorNumber(rc);
-        if (number == kEngineNotInChart)
+        const EngineResult result(iec_BlockVekGet(current, &vekId, TransactionId()));
+        if (result.Number() == kEngineNotInChart)
             return current;
-        if (number != kEngineOk)
-            ThrowEngineFailure(kFile, {"GetVekIdRoot_i failed.", __LINE__}, rc);
+        if (!result.Succeeded())
+            ThrowEngineFailure(kFile, {"GetVekIdRoot_i failed.", __LINE__}, result.Value());
         current = vekId;
     }
 }
@@ -98,7 +96,7 @@ std::unique_ptr<TObjectIds> CIecBlockBase::GetVarIds_i(std::uint32_t filter)
     return ReadIdList<YAV::CIllegalStateException>(
         kFile, {"Cannot create OBJECT ID vector.", __LINE__}, {"iec_VarsGet failed.", __LINE__},
         [this, filter](MODE mode, ObjectId& id) {
-            IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+            IEC_OBJECT_TYPE kind = kObjectTypePreset;
             return iec_VarsGet(mode, static_cast<IEC_SELECT>(filter), GetId(), &id, &kind, TransactionId());
         });
 }

@@ -107,8 +107,10 @@ const IEC_DateAndTime* CIecObject::GetTimeStamp()
 
 IEC_OBJECT_TYPE CIecObject::GetObjectType(ObjectId id)
 {
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
-    CheckEngineResult(iec_ObjectTypeGet(id, &kind, TransactionId()), kFile, {"iec_ObjectTypeGet failed.", 223});
+    IEC_OBJECT_TYPE kind;
+    const EngineResult result = ReadObjectType(id, kind, TransactionId());
+    if (!result.Succeeded())
+        ThrowEngineFailure(kFile, {"iec_ObjectTypeGet failed.", 223}, result.Value());
     return kind;
 }
 
@@ -130,8 +132,8 @@ ObjectId CIecObject::GetCpuId()
         ObjectId cpuId = 0;
         EngineErrorId rc = 0;
         const EngineRetryOutcome outcome =
-            callRepeatingTransient([&] { return rc = gl_CpuIdGet(m_id, cpuId, outCpu, TransactionId()); });
-        if (outcome.Failed())
+            CallRepeatingTransient([&] { return rc = gl_CpuIdGet(m_id, cpuId, outCpu, TransactionId()); });
+        if (!outcome.Succeeded())
             ThrowEngineFailure(kFile, {"gl_CpuIdGet failed.", outcome.repeated ? 676 : 681}, rc);
         m_cpuId = cpuId;
     }
@@ -219,12 +221,11 @@ CUda* CIecObject::GetUda(const std::string& name)
     if (it != m_udas.end())
         return it->second.get();
     GlUda uda = MakeUda(name);
-    const EngineErrorId rc = gl_UdaGet(m_id, &uda, TransactionId());
-    const std::uint32_t number = ErrorNumber(rc);
-    if (number == kEngineNoSuchUda)
+    const EngineResult result(gl_UdaGet(m_id, &uda, TransactionId()));
+    if (result.Number() == kEngineNoSuchUda)
         return nullptr;
-    if (number != kEngineOk)
-        ThrowEngineFailure(kFile, {"gl_UdaGet failed.", 308}, rc);
+    if (!result.Succeeded())
+        ThrowEngineFailure(kFile, {"gl_UdaGet failed.", 308}, result.Value());
     return CacheUda(uda, 295, 300);
 }
 
@@ -232,23 +233,21 @@ std::uint32_t CIecObject::UpdateUda(const std::string& name, const std::string& 
 {
     CheckUdaTexts(name, &value, __LINE__);
     const GlUda uda = MakeUda(name, &value);
-    const EngineErrorId rc = gl_UdaUpdate(m_id, flag ? FALSE : TRUE, &uda, TransactionId());
-    const std::uint32_t number = ErrorNumber(rc);
-    if (number != kEngineOk && number != kUdaUnchanged)
-        ThrowEngineFailure(kFile, {"gl_UdaUpdate failed.", 352}, rc);
-    return number;
+    const EngineResult result(gl_UdaUpdate(m_id, flag ? FALSE : TRUE, &uda, TransactionId()));
+    if (!result.Succeeded() && result.Number() != kUdaUnchanged)
+        ThrowEngineFailure(kFile, {"gl_UdaUpdate failed.", 352}, result.Value());
+    return result.Number();
 }
 
 bool CIecObject::RemoveUda(const std::string& name)
 {
     CheckUdaTexts(name, nullptr, __LINE__);
     const GlUda uda = MakeUda(name);
-    const EngineErrorId rc = gl_UdaRemove(m_id, &uda, TransactionId());
-    const std::uint32_t number = ErrorNumber(rc);
-    if (number == kEngineNoSuchUda)
+    const EngineResult result(gl_UdaRemove(m_id, &uda, TransactionId()));
+    if (result.Number() == kEngineNoSuchUda)
         return false;
-    if (number != kEngineOk)
-        ThrowEngineFailure(kFile, {"gl_UdaRemove failed.", 381}, rc);
+    if (!result.Succeeded())
+        ThrowEngineFailure(kFile, {"gl_UdaRemove failed.", 381}, result.Value());
     return true;
 }
 
@@ -269,7 +268,7 @@ std::uint32_t CIecObject::GetUdas_i(std::uint32_t filter)
     m_udas.clear();
     unsigned long long iter = 0;
     GlUda uda;
-    return WalkEngineList(
+    return WalkEngineListOrThrow(
         kFile, {"gl_UdasGet failed.", 851},
         [&](MODE mode) {
             std::memset(&uda, 0, sizeof(uda));
@@ -284,7 +283,7 @@ std::unique_ptr<IEC_DateAndTime> CIecObject::SystemTimeToIec(SYSTEMTIME systemTi
         Create<IEC_DateAndTime>(kFile, {"Cannot create IEC_DateAndTime object.", 504});
     IEC_DateAndTime converted;
     std::memset(&converted, 0, sizeof(converted));
-    if (ErrorNumber(gl_TimestampSYStoIEC(systemTime, &converted)) != kEngineOk)
+    if (!EngineResult(gl_TimestampSYStoIEC(systemTime, &converted)).Succeeded())
         throw CModelaException("gl_TimestampSYStoIEC failed.", kNoEngineCode, kFile, 517);
     std::memcpy(result.get(), &converted, sizeof(converted));
     return result;
@@ -293,7 +292,7 @@ std::unique_ptr<IEC_DateAndTime> CIecObject::SystemTimeToIec(SYSTEMTIME systemTi
 std::unique_ptr<SYSTEMTIME> CIecObject::IecToSystemTime(const IEC_DateAndTime* pDateAndTime)
 {
     std::unique_ptr<SYSTEMTIME> result = Create<SYSTEMTIME>(kFile, {"Cannot create SYSTEMTIME object.", 534});
-    if (ErrorNumber(gl_TimestampIECtoSYS(pDateAndTime, result.get())) != kEngineOk)
+    if (!EngineResult(gl_TimestampIECtoSYS(pDateAndTime, result.get())).Succeeded())
         throw CModelaException("gl_TimestampIECtoSYS failed.", kNoEngineCode, kFile, 544);
     return result;
 }

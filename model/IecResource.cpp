@@ -29,7 +29,7 @@ IEC_DateAndTime CachedTimeStamp(std::unique_ptr<IEC_DateAndTime>& cache, ObjectI
 {
     if (!cache) {
         std::unique_ptr<IEC_DateAndTime> timeStamp = Create<IEC_DateAndTime>(kFile, create);
-        if (ErrorNumber(get(id, timeStamp.get(), TransactionId())) != kEngineOk)
+        if (!EngineResult(get(id, timeStamp.get(), TransactionId())).Succeeded())
             throw CModelaException(failure.text, kNoEngineCode, kFile, failure.line);
         cache = std::move(timeStamp);
     }
@@ -91,7 +91,7 @@ const TObjectIds& CIecResource::GetVekIds(std::uint32_t filter)
     if (!m_vekIds)
         m_vekIds = ReadIdList(kFile, {kIdVector, 535}, {"iec_ChartsGet failed.", 559},
                               [this](MODE mode, ObjectId& id) {
-                                  IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+                                  IEC_OBJECT_TYPE kind = kObjectTypePreset;
                                   return iec_ChartsGet(mode, IEC_SELECT_IS_VEK, GetId(), &id, &kind,
                                                        TransactionId());
                               });

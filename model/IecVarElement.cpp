@@ -59,7 +59,7 @@ CIecVarBase* CIecVarElement::GetParentVar()
 {
     ObjectId varId = 0;
     IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
-    if (ErrorNumber(iec_VarElementVarGet(GetId(), &varId, &kind, TransactionId())) != kEngineOk)
+    if (!EngineResult(iec_VarElementVarGet(GetId(), &varId, &kind, TransactionId())).Succeeded())
         return nullptr;
     return dynamic_cast<CIecVarBase*>(CIecObjManager::GetInstance()->FindIecObject(COid(varId, false), kind));
 }

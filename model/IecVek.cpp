@@ -93,7 +93,7 @@ std::unique_ptr<TObjectIds> CIecVek::GetBlockIds_i(std::uint32_t filter)
     unsigned long long iter = 0;
     return ReadIdList(kFile, {"Cannot create OBJECT ID vector.", __LINE__}, {"iec_VekBlocksGet failed.", __LINE__},
                       [this, filter, &iter](MODE mode, ObjectId& id) {
-                          IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+                          IEC_OBJECT_TYPE kind = kObjectTypePreset;
                           return iec_VekBlocksGet(mode, static_cast<IEC_SELECT>(filter), GetId(), &iter, &id,
                                                   &kind, TransactionId());
                       });

@@ -30,7 +30,7 @@ std::unique_ptr<TObjectIds> ReadStructureElementIds(ObjectId id, const char* fil
     unsigned long long iter = 0;
     ObjectId elementId = 0;
     // Any number but 0 and 166 simply ends this list.
-    walkEngineList(
+    WalkEngineList(
         [&](MODE mode) {
             elementId = 0;
             return iec_StructureElementsGet(mode, id, &iter, &elementId, kNoTransaction);
@@ -48,7 +48,7 @@ std::unique_ptr<TVectorOidAndTypes> ReadEnds(const char* file, SFailure create, 
                                              End&& end)
 {
     std::unique_ptr<TVectorOidAndTypes> ends = Create<TVectorOidAndTypes>(file, create);
-    WalkEngineList(file, failure, step, [&] { ends->push_back(end()); });
+    WalkEngineListOrThrow(file, failure, step, [&] { ends->push_back(end()); });
     return ends;
 }
 
@@ -58,14 +58,14 @@ std::unique_ptr<TVectorOidAndTypes> ReadSources(const COidAndType& sink, const c
                                                 SFailure failure)
 {
     ObjectId sourceId = 0;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    IEC_OBJECT_TYPE kind = kObjectTypePreset;
     std::uint32_t connectionType = 0;
     Iec_TextualRef textualRef;
     return ReadEnds(
         file, create, failure,
         [&](MODE mode) {
             sourceId = 0;
-            kind = kListObjectTypePreset;
+            kind = kObjectTypePreset;
             connectionType = 0;
             std::memset(&textualRef, 0, sizeof(textualRef));
             textualRef.connectionFlag = 1;
@@ -85,14 +85,14 @@ std::unique_ptr<TVectorOidAndTypes> ReadSinks(const COidAndType& source, const c
                                               SFailure failure)
 {
     ObjectId sinkId = 0;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    IEC_OBJECT_TYPE kind = kObjectTypePreset;
     BOOL isConnection = TRUE;
     std::int32_t connectionFlag = 1;
     return ReadEnds(
         file, create, failure,
         [&](MODE mode) {
             sinkId = 0;
-            kind = kListObjectTypePreset;
+            kind = kObjectTypePreset;
             isConnection = TRUE;
             connectionFlag = 1;
             return iec_SinksGet(mode, source.GetId(), &sinkId, &kind, &isConnection, &connectionFlag,

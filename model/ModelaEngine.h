@@ -11,6 +11,7 @@
 
 #include "EngineFunctions.h"
 #include "EngineList.h"
+#include "EngineResult.h"
 #include "MemoryException.h"
 #include "OidAndType.h"
 
@@ -30,18 +31,12 @@ struct SFailure
 // The calling thread's transaction id, passed last to the model's engine calls.
 unsigned short TransactionId();
 
-// The error number of an engine result.
-inline std::uint32_t ErrorNumber(EngineErrorId rc)
-{
-    return gl_ErrorIdGet(rc);
-}
-
 // Raises CModelaException with the text and the low word of rc.
 [[noreturn]] void ThrowEngineFailure(const char* file, SFailure failure, EngineErrorId rc);
 
 inline void CheckEngineResult(EngineErrorId rc, const char* file, SFailure failure)
 {
-    if (ErrorNumber(rc) != kEngineOk)
+    if (!EngineResult(rc).Succeeded())
         ThrowEngineFailure(file, failure, rc);
 }
 
@@ -100,16 +95,17 @@ ObjectId CachedRelation(ObjectId& cache, const char* file, SFailure failure, Rea
     return cache;
 }
 
-// The list protocol: step(mode) makes one call and answers its result, with
-// M_FIRST first and M_NEXT afterwards; take() takes the element of a call that
+// The list protocol of WalkEngineList, raising the failure where that walk
+// answers it: step(mode) makes one call and answers its result, with M_FIRST
+// first and M_NEXT afterwards; take() takes the element of a call that
 // answered 0 or 166. 166 and 36 end the walk, any other number raises the
 // failure. Answers the last number.
 template <class Step, class Take>
-std::uint32_t WalkEngineList(const char* file, SFailure failure, Step&& step, Take&& take)
+std::uint32_t WalkEngineListOrThrow(const char* file, SFailure failure, Step&& step, Take&& take)
 {
     EngineErrorId rc = 0;
-    const std::uint32_t number = walkEngineList([&](MODE mode) { return rc = step(mode); }, take);
-    if (!engineListComplete(number))
+    const std::uint32_t number = WalkEngineList([&](MODE mode) { return rc = step(mode); }, take);
+    if (!EngineListComplete(number))
         ThrowEngineFailure(file, failure, rc);
     return number;
 }
@@ -121,7 +117,7 @@ std::unique_ptr<TObjectIds> ReadIdList(const char* file, SFailure create, SFailu
 {
     std::unique_ptr<TObjectIds> ids = Create<TObjectIds, E>(file, create);
     ObjectId id = 0;
-    WalkEngineList(
+    WalkEngineListOrThrow(
         file, failure,
         [&](MODE mode) {
             id = 0;
@@ -139,12 +135,12 @@ std::unique_ptr<TVectorOidAndTypes> ReadOidAndTypeList(const char* file, SFailur
 {
     std::unique_ptr<TVectorOidAndTypes> list = Create<TVectorOidAndTypes, E>(file, create);
     ObjectId id = 0;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
-    WalkEngineList(
+    IEC_OBJECT_TYPE kind = kObjectTypePreset;
+    WalkEngineListOrThrow(
         file, failure,
         [&](MODE mode) {
             id = 0;
-            kind = kListObjectTypePreset;
+            kind = kObjectTypePreset;
             return call(mode, id, kind);
         },
         [&] { list->push_back(COidAndType(COid(id, false), kind)); });

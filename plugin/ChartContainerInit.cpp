@@ -2,7 +2,7 @@
 // and block-type import, and the engineering units of new global declarations.
 #include <cstdint>
 
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "Trace.h"
@@ -11,51 +11,50 @@
 
 namespace {
 
-const char TRACE_SOURCE[] = "ExtFuncs";
+const char kTraceSource[] = "ExtFuncs";
 
 // Error numbers of the unit creation.
-const std::uint32_t ERROR_GLOBAL_DECL_EXISTS = 0x10003;
-const std::uint32_t ERROR_UNIT_EXISTS = 23;
+const std::uint32_t kErrorGlobalDeclExists = 0x10003;
+const std::uint32_t kErrorUnitExists = 23;
 
 // Units of new global declarations, in the order of their creation.
-const char* const ADDITIONAL_UNITS[] = {"ms", "mm", "m", "Nms^2", "Kgm^2"};
+const char* const kAdditionalUnits[] = {"ms", "mm", "m", "Nms^2", "Kgm^2"};
 
 // Creates the project's global declarations and the units in them, unless the
 // declarations exist already; engine errors are traced, never answered.
 void AddAdditionalUnits(ObjectId cpuId, unsigned short transId)
 {
-    CTraceLocation trace(TRACE_SOURCE, "AddAdditionalUnits");
+    CTraceLocation trace(kTraceSource, "AddAdditionalUnits");
     trace.level = YAV::TRACE_LEVEL_INFO;
     trace.line = __LINE__;
     trace.Trace("ExtFuncs");
 
     char projectPath[MAX_PATH] = "";
     char projectFile[MAX_PATH] = "";
-    EngineErrorId rc = gl_ProjectPathGet(cpuId, projectPath, projectFile, transId);
-    if (gl_ErrorIdGet(rc) != 0) {
+    const EngineResult path(gl_ProjectPathGet(cpuId, projectPath, projectFile, transId));
+    if (!path.Succeeded()) {
         trace.level = YAV::TRACE_LEVEL_ERROR;
         trace.line = __LINE__;
         // The result goes to a 32-bit place-holder: its low half, passed as such.
-        trace.Trace("gl_ProjectPathGet failed! result = %x", static_cast<unsigned>(rc));
+        trace.Trace("gl_ProjectPathGet failed! result = %x", static_cast<unsigned>(path.Value()));
         return;
     }
 
     ObjectId globalDeclId = 0, enumTypesId = 0, unitsId = 0;
-    rc = gl_GlobalDeclCreate(projectPath, &globalDeclId, &enumTypesId, &unitsId, transId);
-    std::uint32_t number = gl_ErrorIdGet(rc);
-    if (number == ERROR_GLOBAL_DECL_EXISTS)
+    const EngineResult declarations(gl_GlobalDeclCreate(projectPath, &globalDeclId, &enumTypesId, &unitsId, transId));
+    if (declarations.Number() == kErrorGlobalDeclExists)
         return;
-    if (number != 0) {
+    if (!declarations.Succeeded()) {
         trace.level = YAV::TRACE_LEVEL_ERROR;
         trace.line = __LINE__;
         trace.Trace("gl_UnitsIdGet failed");
         return;
     }
 
-    for (const char* unit : ADDITIONAL_UNITS) {
+    for (const char* unit : kAdditionalUnits) {
         ObjectId unitId = 0;
-        number = gl_ErrorIdGet(gl_UnitCreate(unitsId, unit, &unitId, transId));
-        if (number != 0 && number != ERROR_UNIT_EXISTS) {
+        const EngineResult created(gl_UnitCreate(unitsId, unit, &unitId, transId));
+        if (!created.Succeeded() && created.Number() != kErrorUnitExists) {
             trace.level = YAV::TRACE_LEVEL_ERROR;
             trace.line = __LINE__;
             trace.Trace("error creating unit %s", unit);
@@ -66,24 +65,24 @@ void AddAdditionalUnits(ObjectId cpuId, unsigned short transId)
 int ChartContainerInit(HWND hParentWindow, ObjectId cpuId, unsigned short transId)
 {
     if (!CheckAppVersion(hParentWindow))
-        return UVX_FAILED;
+        return kUvxFailed;
 
-    CTraceLocation trace(TRACE_SOURCE, "UVX_ChartContainerInit");
+    CTraceLocation trace(kTraceSource, "UVX_ChartContainerInit");
     trace.level = YAV::TRACE_LEVEL_INFO;
     trace.line = __LINE__;
     trace.Trace("hParentWindow = 0x%08X, cpuId = %I64d, transId = %hu", HwndValue(hParentWindow), cpuId, transId);
 
     bool bFlag = false;
     if (!K4QOR_CheckResource(hParentWindow, cpuId, bFlag, true, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     K4QOR_SetQORVersion(hParentWindow, cpuId, 0, transId);
     RESPONSE response = K4QOR_ASTaskImport(hParentWindow, cpuId, true, transId);
 
     DWORD dwScriptCopyPaste = 0;
-    ReadQorDword(SETTING_SCRIPT_COPY_PASTE, dwScriptCopyPaste);
+    ReadQorDword(kSettingScriptCopyPaste, dwScriptCopyPaste);
     if (dwScriptCopyPaste == 0) {
         if (!CheckCpuDataVersion(cpuId, transId))
-            return UVX_FAILED;
+            return kUvxFailed;
         int nImported = 0;
         response = K4QOR_ASBlockTypeImport(hParentWindow, cpuId, true, &nImported, transId);
     }

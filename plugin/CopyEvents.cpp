@@ -8,8 +8,8 @@
 #include <string>
 
 #include "BlobProcessingGroup.h"
-#include "EngineFunctions.h"
 #include "EngineList.h"
+#include "EngineResult.h"
 #include "EngineRetry.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
@@ -22,20 +22,15 @@
 
 namespace {
 
-const char COPY_PRE[] = "UVX_ObjectCopyPre";
-const char COPY_POST[] = "UVX_ObjectCopyPost";
-const char GROUP_IDS[] = "GetGroupIdsOfChart";
+const char kCopyPre[] = "UVX_ObjectCopyPre";
+const char kCopyPost[] = "UVX_ObjectCopyPost";
+const char kGroupIds[] = "GetGroupIdsOfChart";
 
-const UINT IDS_COPY_FAILED = 8500;
+const UINT kIdsCopyFailed = 8500;
 
 // Buffers of the texts that the engine writes: an object name, a comment.
-const std::size_t OBJECT_NAME_BUFFER = 52;
-const std::size_t COMMENT_BUFFER = 257;
-
-bool Succeeded(EngineErrorId rc)
-{
-    return gl_ErrorIdGet(rc) == kEngineOk;
-}
+const std::size_t kObjectNameBuffer = 52;
+const std::size_t kCommentBuffer = 257;
 
 // Processing groups by name, in the multibyte order of the names.
 struct MbsLess
@@ -57,15 +52,14 @@ EngineRetryOutcome GetSourceCpu(ObjectId objectId, ObjectId& sourceCpu, unsigned
         return gl_CpuIdGet(objectId, sourceCpu, outCpu, transId);
     };
     if (bRepeat)
-        return callRepeatingTransient(call);
-    const EngineErrorId rc = call();
-    return EngineRetryOutcome{gl_ErrorIdGet(rc), false, rc};
+        return CallRepeatingTransient(call);
+    return EngineRetryOutcome(EngineResult(call()), false);
 }
 
 // Creates a task from the record in the CPU; true when a repeated write failed too.
 bool WriteTask(ObjectId cpuId, const Iec_Task& record, unsigned short transId)
 {
-    return callRepeatingTransient([&] {
+    return CallRepeatingTransient([&] {
                ObjectId taskId = 0;
                return iec_TaskWrite(cpuId, &record, &taskId, transId);
            })
@@ -77,7 +71,7 @@ template <class Element>
 std::uint32_t WalkTasks(ObjectId cpuId, unsigned short transId, Element&& element)
 {
     ObjectId taskId = 0;
-    return walkEngineList(
+    return WalkEngineList(
         [&](MODE mode) {
             taskId = 0;
             return iec_TasksGet(mode, cpuId, &taskId, transId);
@@ -89,12 +83,13 @@ std::uint32_t WalkTasks(ObjectId cpuId, unsigned short transId, Element&& elemen
 // write failed too. A task whose read failed is not written.
 int CopyTasks(ObjectId sourceId, ObjectId destinationId, unsigned short transId)
 {
-    int result = UVX_DONE;
+    int result = kUvxDone;
     WalkTasks(sourceId, transId, [&](ObjectId taskId) {
         Iec_Task record;
         std::memset(&record, 0, sizeof record);
-        if (Succeeded(iec_TaskRead(taskId, &record, transId)) && WriteTask(destinationId, record, transId))
-            result = UVX_FAILED;
+        if (EngineResult(iec_TaskRead(taskId, &record, transId)).Succeeded() &&
+            WriteTask(destinationId, record, transId))
+            result = kUvxFailed;
         return true;
     });
     return result;
@@ -103,29 +98,29 @@ int CopyTasks(ObjectId sourceId, ObjectId destinationId, unsigned short transId)
 int CopyChartPre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, ObjectId objectId, ObjectId sourceCpu,
                  unsigned short transId)
 {
-    IEC_OBJECT_TYPE parentKind = IEC_OBJ_NULL;
-    if (Succeeded(iec_ObjectTypeGet(newParentId, &parentKind, transId)) && parentKind == IEC_OBJ_RESOURCE &&
+    IEC_OBJECT_TYPE parentKind;
+    if (ReadObjectType(newParentId, parentKind, transId).Succeeded() && parentKind == IEC_OBJ_RESOURCE &&
         sourceCpu != newParentId) {
         ObjectId parentChart = 0;
-        const std::uint32_t number = gl_ErrorIdGet(iec_BlockVekGet(objectId, &parentChart, transId));
-        if (number == kEngineOk) {
-            YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_PRE, "ist SubPlan");
-        } else if (number == kEngineNotInChart) {
+        const EngineResult result(iec_BlockVekGet(objectId, &parentChart, transId));
+        if (result.Succeeded()) {
+            YAV::Trace(YAV::TRACE_LEVEL_INFO, kCopyPre, "ist SubPlan");
+        } else if (result.Number() == kEngineNotInChart) {
             K4QOR_CopyBlockTypeImport(hParentWindow, objectId, newParentId, sourceCpu, transId);
-            YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_PRE, "silent copy or silent import");
+            YAV::Trace(YAV::TRACE_LEVEL_INFO, kCopyPre, "silent copy or silent import");
         }
     }
     // From the source CPU into cpuId, or, when cpuId is the source, into the new parent.
     const ObjectId destinationId = sourceCpu != cpuId ? cpuId : newParentId;
     if (sourceCpu == 0)
-        return UVX_DONE;
+        return kUvxDone;
     return CopyTasks(sourceCpu, destinationId, transId);
 }
 
 int CopyBlockPre(ObjectId cpuId, ObjectId objectId, ObjectId sourceCpu, const EngineRetryOutcome& cpuLookup,
                  unsigned short transId)
 {
-    int result = cpuLookup.Failed() ? UVX_FAILED : UVX_DONE;
+    int result = cpuLookup.Succeeded() ? kUvxDone : kUvxFailed;
     if (cpuId == 0)
         return result;
     std::string taskName;
@@ -138,19 +133,19 @@ int CopyBlockPre(ObjectId cpuId, ObjectId objectId, ObjectId sourceCpu, const En
     Iec_Task record;
     std::memset(&record, 0, sizeof record);
     SetRecordText(record.name, taskName.c_str());
-    return WriteTask(cpuId, record, transId) ? UVX_FAILED : result;
+    return WriteTask(cpuId, record, transId) ? kUvxFailed : result;
 }
 
 int ObjectCopyPre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, ObjectId objectId,
                   unsigned short transId)
 {
     if (IsInTestMode(cpuId))
-        return UVX_FAILED;
+        return kUvxFailed;
     if (!CheckCpuDataVersion(cpuId, transId))
-        return UVX_FURTHER;
-    IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
-    if (!Succeeded(iec_ObjectTypeGet(objectId, &kind, transId)))
-        return UVX_DONE;
+        return kUvxFurther;
+    IEC_OBJECT_TYPE kind;
+    if (!ReadObjectType(objectId, kind, transId).Succeeded())
+        return kUvxDone;
     ObjectId sourceCpu = 0;
     if (kind == IEC_OBJ_VEK) {
         GetSourceCpu(objectId, sourceCpu, transId, false);
@@ -166,7 +161,7 @@ ObjectId OutermostChart(ObjectId blockId, unsigned short transId)
     ObjectId reached = blockId;
     for (;;) {
         ObjectId parent = 0;
-        if (!Succeeded(iec_BlockVekGet(reached, &parent, transId)))
+        if (!EngineResult(iec_BlockVekGet(reached, &parent, transId)).Succeeded())
             return reached;
         reached = parent;
     }
@@ -177,39 +172,39 @@ bool GetGroupIdsOfChart(ObjectId cpuId, ObjectId chartId, unsigned short transId
 {
     if (chartId == 0 || cpuId == 0)
         return false;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
-    if (!Succeeded(iec_ObjectTypeGet(chartId, &kind, transId)) || kind != IEC_OBJ_VEK)
+    IEC_OBJECT_TYPE kind;
+    if (!ReadObjectType(chartId, kind, transId).Succeeded() || kind != IEC_OBJ_VEK)
         return false;
     const std::uint32_t tasksEnd = WalkTasks(cpuId, transId, [&](ObjectId taskId) {
         ObjectId elementId = 0;
-        IEC_OBJECT_TYPE elementKind = kListObjectTypePreset;
-        const std::uint32_t elementsEnd = walkEngineList(
+        IEC_OBJECT_TYPE elementKind = kObjectTypePreset;
+        const std::uint32_t elementsEnd = WalkEngineList(
             [&](MODE mode) {
                 elementId = 0;
-                elementKind = kListObjectTypePreset;
+                elementKind = kObjectTypePreset;
                 return iec_TaskElementsGet(mode, IEC_SELECT_ALL, taskId, &elementId, &elementKind, transId);
             },
             [&] {
                 if (elementKind != IEC_OBJ_PROCESSING_GROUP)
                     return;
                 ObjectId blockId = 0;
-                IEC_OBJECT_TYPE blockKind = kListObjectTypePreset;
-                const std::uint32_t number = gl_ErrorIdGet(
+                IEC_OBJECT_TYPE blockKind = kObjectTypePreset;
+                const EngineResult first(
                     iec_ProcessingGroupBlocksGet(M_FIRST, IEC_SELECT_ALL, elementId, &blockId, &blockKind, transId));
-                if (number != kEngineOk && number != kEngineListLast)
+                if (!first.Succeeded() && first.Number() != kEngineListLast)
                     return;
                 if (OutermostChart(blockId, transId) != chartId)
                     return;
-                char name[OBJECT_NAME_BUFFER] = "";
-                if (Succeeded(gl_ObjectNameGet(elementId, name, transId)))
+                char name[kObjectNameBuffer] = "";
+                if (EngineResult(gl_ObjectNameGet(elementId, name, transId)).Succeeded())
                     out[RecordText(name)] = elementId;
             });
-        if (!engineListComplete(elementsEnd))
-            YAV::Trace(YAV::TRACE_LEVEL_ERROR, GROUP_IDS, "GroupId failed.");
+        if (!EngineListComplete(elementsEnd))
+            YAV::Trace(YAV::TRACE_LEVEL_ERROR, kGroupIds, "GroupId failed.");
         return true;
     });
-    if (!engineListComplete(tasksEnd))
-        YAV::Trace(YAV::TRACE_LEVEL_ERROR, GROUP_IDS, "TaskId failed.");
+    if (!EngineListComplete(tasksEnd))
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, kGroupIds, "TaskId failed.");
     return true;
 }
 
@@ -230,9 +225,9 @@ void CarryGroupOver(ObjectId oldGroupId, ObjectId newGroupId, unsigned short tra
         newRecord.SetXMLid(oldRecord.GetXMLid());
     newRecord.Write(newGroupId, transId);
 
-    char comment[COMMENT_BUFFER] = "";
-    if (Succeeded(gl_ObjectCommentGet(oldGroupId, comment, transId))) {
-        comment[COMMENT_BUFFER - 1] = 0;
+    char comment[kCommentBuffer] = "";
+    if (EngineResult(gl_ObjectCommentGet(oldGroupId, comment, transId)).Succeeded()) {
+        comment[kCommentBuffer - 1] = 0;
         gl_ObjectCommentSet(newGroupId, comment, transId);
     }
 }
@@ -241,39 +236,40 @@ int ObjectCopyPost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, Obj
                    ObjectId newObjectId, unsigned short transId)
 {
     const CString strParameters = ObjectChangedParameters(cpuId, oldParentId, oldObjectId, newObjectId);
-    CExportContext ctx(COPY_POST, hParentWindow, IDS_COPY_FAILED, true);
-    YAV::Trace(YAV::TRACE_LEVEL_INFO, COPY_POST, "%s", static_cast<const char*>(strParameters));
+    CExportContext ctx(kCopyPost, hParentWindow, kIdsCopyFailed, true);
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, kCopyPost, "%s", static_cast<const char*>(strParameters));
     if (!CheckAppVersion(hParentWindow))
-        return UVX_FAILED;
+        return kUvxFailed;
 
     ObjectId rootChartId = 0;
     if (!K4QOR_RootPlanFromVarOrBlock(newObjectId, rootChartId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     bool bFlag = false;
     if (!K4QOR_CheckQORVersion(hParentWindow, cpuId, rootChartId == newObjectId ? 0 : rootChartId, bFlag, true,
                                transId))
-        return UVX_FAILED;
+        return kUvxFailed;
 
     ObjectId sourceCpu = 0;
-    if (GetSourceCpu(oldObjectId, sourceCpu, transId, true).Failed())
-        return UVX_FAILED;
+    if (!GetSourceCpu(oldObjectId, sourceCpu, transId, true).Succeeded())
+        return kUvxFailed;
 
     // Only the copy of a top-level chart carries its groups over.
     ObjectId parentChart = 0;
-    if (gl_ErrorIdGet(iec_BlockVekGet(oldObjectId, &parentChart, transId)) != kEngineNotInChart || parentChart != 0)
-        return UVX_DONE;
+    if (EngineResult(iec_BlockVekGet(oldObjectId, &parentChart, transId)).Number() != kEngineNotInChart ||
+        parentChart != 0)
+        return kUvxDone;
 
     GroupMap oldGroups, newGroups;
     const bool bOld = GetGroupIdsOfChart(sourceCpu, oldObjectId, transId, oldGroups);
     const bool bNew = GetGroupIdsOfChart(cpuId, newObjectId, transId, newGroups);
     if (!bOld || !bNew || oldGroups.size() != newGroups.size() || newGroups.empty())
-        return UVX_DONE;
+        return kUvxDone;
     for (const GroupMap::value_type& group : newGroups) {
         auto old = oldGroups.find(GroupKey(group.first));
         if (old != oldGroups.end())
             CarryGroupOver(old->second, group.second, transId);
     }
-    return UVX_DONE;
+    return kUvxDone;
 }
 
 // The block type and task copies: nothing to do once the checks pass.
@@ -281,14 +277,14 @@ int NothingToCopy(const char* lpszExport, HWND hParentWindow, ObjectId cpuId, Ob
                   ObjectId objectId, unsigned short* pResult, unsigned short transId, const char* lpszFormat)
 {
     if (!CheckAppVersion(hParentWindow))
-        return UVX_FAILED;
+        return kUvxFailed;
     if (!CheckCpuDataVersion(cpuId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     YAV::Trace(YAV::TRACE_LEVEL_INFO, lpszExport, lpszFormat, HwndValue(hParentWindow), cpuId, destinationCpuId,
                objectId, transId);
     if (pResult)
         *pResult = 0;
-    return UVX_DONE;
+    return kUvxDone;
 }
 
 } // namespace
@@ -297,7 +293,7 @@ extern "C" int __cdecl UVX_ObjectCopyPre(HWND hParentWindow, unsigned __int64 cp
                                          unsigned __int64 objectId, unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier(COPY_PRE,
+    return RunExportBarrier(kCopyPre,
                             [&] { return ObjectCopyPre(hParentWindow, cpuId, newParentId, objectId, transId); });
 }
 
@@ -306,7 +302,7 @@ extern "C" int __cdecl UVX_ObjectCopyPost(HWND hParentWindow, unsigned __int64 c
                                           unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier(COPY_POST, [&] {
+    return RunExportBarrier(kCopyPost, [&] {
         return ObjectCopyPost(hParentWindow, cpuId, oldParentId, oldObjectId, newObjectId, transId);
     });
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // The version of the class library that the grid kit is started for.
-const UINT GRID_KIT_LIBRARY_VERSION = 0x600;
+const UINT kGridKitLibraryVersion = 0x600;
 
 CDllExtFuncsApp theApp;
 
@@ -37,7 +37,7 @@ BOOL CDllExtFuncsApp::InitInstance()
         if (bStarted)
             YAV::SetExceptionResourceHandle(GetLanguageHandle());
         AfxEnableControlContainer();
-        GXInit(GRID_KIT_LIBRARY_VERSION, nullptr, nullptr);
+        GXInit(kGridKitLibraryVersion, nullptr, nullptr);
         return bStarted;
     } catch (...) {
         return FALSE;

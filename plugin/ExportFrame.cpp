@@ -7,14 +7,14 @@
 
 bool ReadQorDword(const char* lpszValueName, DWORD& dwValue)
 {
-    return K4TL_K4GetKeyDataDW(QOR_SETTINGS_KEY, lpszValueName, 0, &dwValue) == 0;
+    return K4TL_K4GetKeyDataDW(kQorSettingsKey, lpszValueName, 0, &dwValue) == 0;
 }
 
 CExportContext::CExportContext(const char* lpszExport, HWND hParentWindow, UINT nIdDefErr, bool bLogSummary)
     : CQORCmdContext(lpszExport, hParentWindow, bLogSummary, false)
 {
     SetDefErrDesc(nIdDefErr, nullptr);
-    SetTitleId(IDS_EXPORT_TITLE);
+    SetTitleId(kIdsExportTitle);
 }
 
 bool CheckAppVersion(HWND hParentWindow)

@@ -14,14 +14,14 @@
 #include "classlib/module.h"
 
 // String id of the message-box title of every export.
-const UINT IDS_EXPORT_TITLE = 510;
+const UINT kIdsExportTitle = 510;
 
 // The settings library's key of the module and the values under it.
-inline constexpr char QOR_SETTINGS_KEY[] = "\\QOR";
-inline constexpr char SETTING_PATH_IN_SYMBOL_HELP[] = "PathInSymbolHelp";
-inline constexpr char SETTING_ONLINE_GLOBAL_ENABLED[] = "OnlineGlobalEnabled";
-inline constexpr char SETTING_CHECK_OPERANDS[] = "CheckOperands";
-inline constexpr char SETTING_SCRIPT_COPY_PASTE[] = "ScriptCopyPaste";
+inline constexpr char kQorSettingsKey[] = "\\QOR";
+inline constexpr char kSettingPathInSymbolHelp[] = "PathInSymbolHelp";
+inline constexpr char kSettingOnlineGlobalEnabled[] = "OnlineGlobalEnabled";
+inline constexpr char kSettingCheckOperands[] = "CheckOperands";
+inline constexpr char kSettingScriptCopyPaste[] = "ScriptCopyPaste";
 
 // Reads a DWORD under "\QOR"; true when it was read. dwValue holds the preset
 // and keeps it when the value cannot be read.

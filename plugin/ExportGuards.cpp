@@ -4,14 +4,14 @@
 
 namespace {
 
-const char UNEXPECTED_EXCEPTION[] = "Unexpected exception occured.";
+const char kUnexpectedException[] = "Unexpected exception occured.";
 
 } // namespace
 
 void TraceEscaped(const char* lpszExport, const YAV::CException& e)
 {
     YAV::TraceException(e, YAV::TRACE_LEVEL_ERROR);
-    YAV::Trace(YAV::TRACE_LEVEL_ERROR, lpszExport, UNEXPECTED_EXCEPTION);
+    YAV::Trace(YAV::TRACE_LEVEL_ERROR, lpszExport, kUnexpectedException);
 }
 
 void TraceEscaped(const char* lpszExport, ::CException* e)
@@ -20,7 +20,7 @@ void TraceEscaped(const char* lpszExport, ::CException* e)
     if (e && e->GetErrorMessage(message, sizeof message))
         YAV::Trace(YAV::TRACE_LEVEL_ERROR, lpszExport, "%s", static_cast<const char*>(message));
     else
-        YAV::Trace(YAV::TRACE_LEVEL_ERROR, lpszExport, UNEXPECTED_EXCEPTION);
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, lpszExport, kUnexpectedException);
     if (e)
         e->Delete();
 }
@@ -32,5 +32,5 @@ void TraceEscaped(const char* lpszExport, const std::exception& e)
 
 void TraceEscaped(const char* lpszExport)
 {
-    YAV::Trace(YAV::TRACE_LEVEL_ERROR, lpszExport, UNEXPECTED_EXCEPTION);
+    YAV::Trace(YAV::TRACE_LEVEL_ERROR, lpszExport, kUnexpectedException);
 }

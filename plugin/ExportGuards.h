@@ -14,9 +14,9 @@
 #include "classlib/exception.h"
 
 // Export statuses.
-constexpr int UVX_DONE = 0;     // done, or nothing to do
-constexpr int UVX_FAILED = 1;   // refused or failed
-constexpr int UVX_FURTHER = 2;  // the further answer that each export defines
+constexpr int kUvxDone = 0;     // done, or nothing to do
+constexpr int kUvxFailed = 1;   // refused or failed
+constexpr int kUvxFurther = 2;  // the further answer that each export defines
 
 // Trace lines (level 4, under the export's name) of an exception that reached
 // an export's barrier; the class-library exception is deleted.
@@ -44,7 +44,7 @@ int RunExportBarrier(const char* lpszExport, Body&& body) noexcept
         }
     } catch (...) {
     }
-    return UVX_FAILED;
+    return kUvxFailed;
 }
 
 // Runs a body inside the four handlers of the menu exports: each caught
@@ -61,12 +61,12 @@ int RunWithErrorHandler(CQORCmdContext& ctx, Body&& body)
     } catch (::CException* e) {
         CQORErrHandler::HandleError(e, ctx);
         e->Delete();
-        return UVX_FAILED;
+        return kUvxFailed;
     } catch (const std::exception& e) {
         CQORErrHandler::HandleError(e, ctx);
-        return UVX_FAILED;
+        return kUvxFailed;
     } catch (...) {
         CQORErrHandler::HandleError(ctx);
-        return UVX_FAILED;
+        return kUvxFailed;
     }
 }

@@ -20,7 +20,7 @@ extern "C" int __cdecl UVX_Initialize()
             YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_Initialize", "OleInitialize(NULL) succeeded");
         else
             YAV::Trace(YAV::TRACE_LEVEL_ERROR, "UVX_Initialize", "OleInitialize(NULL) failed");
-        return UVX_DONE;
+        return kUvxDone;
     });
 }
 
@@ -33,7 +33,7 @@ extern "C" int __cdecl UVX_Uninitialize()
         app.Clear();
         if (app.IsOleInitialized())
             OleUninitialize();
-        return UVX_DONE;
+        return kUvxDone;
     });
 }
 

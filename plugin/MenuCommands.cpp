@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "DllExtFuncsApp.h"
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "InvalidArgException.h"
@@ -15,16 +15,16 @@
 
 namespace {
 
-const UINT IDS_EDIT_MENU_RENAME_BLOCK = 1211;
-const UINT IDS_CHART_MENU_UPLOAD_VALUES = 6415;
-const UINT IDS_EDIT_MENU_FAILED = 1050;
-const UINT IDS_EXTRAS_MENU_FAILED = 1051;
-const UINT IDS_EDIT_CHECK_FAILED = 1052;
-const UINT IDS_COMMAND_FAILED = 8500;
-const UINT IDS_CHART_MENU_FAILED = 510;
+const UINT kIdsEditMenuRenameBlock = 1211;
+const UINT kIdsChartMenuUploadValues = 6415;
+const UINT kIdsEditMenuFailed = 1050;
+const UINT kIdsExtrasMenuFailed = 1051;
+const UINT kIdsEditCheckFailed = 1052;
+const UINT kIdsCommandFailed = 8500;
+const UINT kIdsChartMenuFailed = 510;
 
 // The host's buffer of an item text.
-const size_t MENU_TEXT_SIZE = 50;
+const size_t kMenuTextSize = 50;
 
 // Refuses a null out pointer of the host: "<name> == NULL".
 #define REQUIRE_POINTER(p)                                                          \
@@ -43,14 +43,14 @@ struct MenuFrame
     bool bChartMenu;  // installs the trace object again when none is installed
 };
 
-const MenuFrame EDIT_ITEM_GET = {"UVX_EditMenuItemGetV6_1", IDS_EDIT_MENU_FAILED, false, false, false};
-const MenuFrame EDIT_CONTEXT_CHECK = {"UVX_EditMenuItemContextCheck", IDS_EDIT_CHECK_FAILED, false, false, false};
-const MenuFrame EDIT_COMMAND = {"UVX_OnEditMenuItem", IDS_COMMAND_FAILED, true, true, false};
-const MenuFrame EXTRAS_ITEM_GET = {"UVX_ExtrasMenuItemGetV6_1", IDS_EXTRAS_MENU_FAILED, false, false, false};
-const MenuFrame EXTRAS_COMMAND = {"UVX_OnExtrasMenuItem", IDS_COMMAND_FAILED, true, true, false};
-const MenuFrame CHART_ITEM_GET = {"UVX_ChartMenuItemGet", IDS_CHART_MENU_FAILED, false, false, true};
-const MenuFrame CHART_CONTEXT_CHECK = {"UVX_ChartMenuItemContextCheck", IDS_CHART_MENU_FAILED, false, false, true};
-const MenuFrame CHART_COMMAND = {"UVX_OnChartMenuItem", IDS_CHART_MENU_FAILED, true, true, true};
+const MenuFrame kEditItemGet = {"UVX_EditMenuItemGetV6_1", kIdsEditMenuFailed, false, false, false};
+const MenuFrame kEditContextCheck = {"UVX_EditMenuItemContextCheck", kIdsEditCheckFailed, false, false, false};
+const MenuFrame kEditCommand = {"UVX_OnEditMenuItem", kIdsCommandFailed, true, true, false};
+const MenuFrame kExtrasItemGet = {"UVX_ExtrasMenuItemGetV6_1", kIdsExtrasMenuFailed, false, false, false};
+const MenuFrame kExtrasCommand = {"UVX_OnExtrasMenuItem", kIdsCommandFailed, true, true, false};
+const MenuFrame kChartItemGet = {"UVX_ChartMenuItemGet", kIdsChartMenuFailed, false, false, true};
+const MenuFrame kChartContextCheck = {"UVX_ChartMenuItemContextCheck", kIdsChartMenuFailed, false, false, true};
+const MenuFrame kChartCommand = {"UVX_OnChartMenuItem", kIdsChartMenuFailed, true, true, true};
 
 // Command context, version check, the chart menu's trace object, data-version
 // check of the commands; then the body inside the four handlers.
@@ -60,18 +60,18 @@ int RunMenuExport(const MenuFrame& frame, HWND hParentWindow, ObjectId cpuId, un
     return RunExportBarrier(frame.name, [&] {
         CExportContext ctx(frame.name, hParentWindow, frame.nIdDefErr, frame.bLogSummary);
         if (!CheckAppVersion(hParentWindow))
-            return UVX_FAILED;
+            return kUvxFailed;
         if (frame.bChartMenu && !frame.bCommand)
             GetExtFuncsApp().InitTrace();
         return RunWithErrorHandler(ctx, [&] {
             if (frame.bCommand) {
                 if (!CheckCpuDataVersion(cpuId, transId))
-                    return UVX_FAILED;
+                    return kUvxFailed;
                 if (frame.bChartMenu)
                     GetExtFuncsApp().InitTrace();
             }
             body();
-            return UVX_DONE;
+            return kUvxDone;
         });
     });
 }
@@ -83,7 +83,7 @@ void FillMenuItem(unsigned short index, UINT nIdText, UINT32* available, char* t
     REQUIRE_POINTER(available);
     REQUIRE_POINTER(text);
     REQUIRE_POINTER(id);
-    std::memset(text, 0, MENU_TEXT_SIZE);
+    std::memset(text, 0, kMenuTextSize);
     *available = 0;
     *id = 0;
     if (flag)
@@ -94,7 +94,7 @@ void FillMenuItem(unsigned short index, UINT nIdText, UINT32* available, char* t
     strMenuText.LoadString(nIdText);
     *available = 1;
     *id = nIdText;
-    std::strncpy(text, strMenuText, MENU_TEXT_SIZE - 1);
+    std::strncpy(text, strMenuText, kMenuTextSize - 1);
 }
 
 } // namespace
@@ -104,8 +104,8 @@ extern "C" int __cdecl UVX_EditMenuItemGetV6_1(HWND hParentWindow, unsigned __in
                                                UINT32* flag)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunMenuExport(EDIT_ITEM_GET, hParentWindow, cpuId, 0, [&] {
-        FillMenuItem(index, IDS_EDIT_MENU_RENAME_BLOCK, available, text, id, flag, 0);
+    return RunMenuExport(kEditItemGet, hParentWindow, cpuId, 0, [&] {
+        FillMenuItem(index, kIdsEditMenuRenameBlock, available, text, id, flag, 0);
     });
 }
 
@@ -114,8 +114,8 @@ extern "C" int __cdecl UVX_EditMenuItemContextCheck(HWND hParentWindow, unsigned
                                                     unsigned __int64 objectId, UINT32* active, unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunMenuExport(EDIT_CONTEXT_CHECK, hParentWindow, cpuId, transId, [&] {
-        YAV::Trace(YAV::TRACE_LEVEL_INFO, EDIT_CONTEXT_CHECK.name,
+    return RunMenuExport(kEditContextCheck, hParentWindow, cpuId, transId, [&] {
+        YAV::Trace(YAV::TRACE_LEVEL_INFO, kEditContextCheck.name,
                    "hParentWindow = 0x%08X, cpuId = %I64d, application = %hu, index = %hu, objectId = %I64d, "
                    "transId = %hu",
                    HwndValue(hParentWindow), cpuId, application, index, objectId, transId);
@@ -123,8 +123,8 @@ extern "C" int __cdecl UVX_EditMenuItemContextCheck(HWND hParentWindow, unsigned
         *active = 0;
         if (index != 0 || !IsInTestMode(cpuId))
             return;
-        IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
-        if (gl_ErrorIdGet(iec_ObjectTypeGet(objectId, &kind, transId)) == 0 && kind == IEC_OBJ_FUNCTION_BLOCK)
+        IEC_OBJECT_TYPE kind;
+        if (ReadObjectType(objectId, kind, transId).Succeeded() && kind == IEC_OBJ_FUNCTION_BLOCK)
             OnlIsRenameBlockEnabled(hParentWindow, cpuId, objectId, reinterpret_cast<int*>(active), transId);
     });
 }
@@ -134,7 +134,7 @@ extern "C" int __cdecl UVX_OnEditMenuItem(HWND hParentWindow, unsigned __int64 c
                                           unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunMenuExport(EDIT_COMMAND, hParentWindow, cpuId, transId, [&] {
+    return RunMenuExport(kEditCommand, hParentWindow, cpuId, transId, [&] {
         REQUIRE_POINTER(update);
         *update = 0;
         if (index != 0)
@@ -149,7 +149,7 @@ extern "C" int __cdecl UVX_ExtrasMenuItemGetV6_1(HWND hParentWindow, unsigned __
                                                  unsigned short index, UINT32* available, char* text, UINT32* id)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunMenuExport(EXTRAS_ITEM_GET, hParentWindow, cpuId, 0, [&] {
+    return RunMenuExport(kExtrasItemGet, hParentWindow, cpuId, 0, [&] {
         FillMenuItem(index, 0, available, text, id, nullptr, 0);
     });
 }
@@ -158,7 +158,7 @@ extern "C" int __cdecl UVX_OnExtrasMenuItem(HWND hParentWindow, unsigned __int64
                                             unsigned short, UINT32* update, unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunMenuExport(EXTRAS_COMMAND, hParentWindow, cpuId, transId, [&] {
+    return RunMenuExport(kExtrasCommand, hParentWindow, cpuId, transId, [&] {
         REQUIRE_POINTER(update);
         *update = 0;
     });
@@ -169,11 +169,11 @@ extern "C" int __cdecl UVX_ChartMenuItemGet(HWND hParentWindow, unsigned __int64
                                             UINT32* flag)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunMenuExport(CHART_ITEM_GET, hParentWindow, cpuId, 0, [&] {
-        YAV::Trace(YAV::TRACE_LEVEL_INFO, CHART_ITEM_GET.name,
+    return RunMenuExport(kChartItemGet, hParentWindow, cpuId, 0, [&] {
+        YAV::Trace(YAV::TRACE_LEVEL_INFO, kChartItemGet.name,
                    "hParentWindow = 0x%08X, cpuId = %I64d, application = %hu, index = %hu",
                    HwndValue(hParentWindow), cpuId, application, index);
-        FillMenuItem(index, IDS_CHART_MENU_UPLOAD_VALUES, available, text, id, flag, 1);
+        FillMenuItem(index, kIdsChartMenuUploadValues, available, text, id, flag, 1);
     });
 }
 
@@ -182,7 +182,7 @@ extern "C" int __cdecl UVX_ChartMenuItemContextCheck(HWND hParentWindow, unsigne
                                                      UINT32* active, unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunMenuExport(CHART_CONTEXT_CHECK, hParentWindow, cpuId, transId, [&] {
+    return RunMenuExport(kChartContextCheck, hParentWindow, cpuId, transId, [&] {
         REQUIRE_POINTER(active);
         *active = 0;
         if (index == 0 && n != 0)
@@ -195,7 +195,7 @@ extern "C" int __cdecl UVX_OnChartMenuItem(HWND hParentWindow, unsigned __int64 
                                            unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunMenuExport(CHART_COMMAND, hParentWindow, cpuId, transId, [&] {
+    return RunMenuExport(kChartCommand, hParentWindow, cpuId, transId, [&] {
         REQUIRE_POINTER(update);
         *update = 0;
         if (index != 0)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "ObjectEvents.h"
@@ -17,24 +17,14 @@
 
 namespace {
 
-const char MOVE_PRE[] = "UVX_ObjectMovePre";
-const char MOVE_POST[] = "UVX_ObjectMovePost";
+const char kMovePre[] = "UVX_ObjectMovePre";
+const char kMovePost[] = "UVX_ObjectMovePost";
 
-const UINT IDS_MOVE_FAILED = 8500;
+const UINT kIdsMoveFailed = 8500;
 
 // Numbers the move handling goes on after.
-const std::uint32_t ERROR_NOT_INSTALLED = 169;       // gl_ObjectAsTasksGet: in no task
-const std::uint32_t ERROR_NO_PREDECESSOR = 28;       // gl_ProcSeqElemPredGet
-
-std::uint32_t ErrorNumber(EngineErrorId rc)
-{
-    return gl_ErrorIdGet(rc);
-}
-
-bool Failed(EngineErrorId rc)
-{
-    return ErrorNumber(rc) != kEngineOk;
-}
+const std::uint32_t kErrorNotInstalled = 169;       // gl_ObjectAsTasksGet: in no task
+const std::uint32_t kErrorNoPredecessor = 28;       // gl_ProcSeqElemPredGet
 
 // A chart's run-sequence pointer: where new blocks of the chart are inserted.
 struct RunSeqPointer
@@ -46,7 +36,8 @@ struct RunSeqPointer
 
 bool GetRunSeqPointer(ObjectId chartId, RunSeqPointer& pointer, unsigned short transId)
 {
-    return !Failed(gl_LocalRunSeqPtrGet(chartId, &pointer.asTaskId, &pointer.parentId, &pointer.predId, transId));
+    return EngineResult(gl_LocalRunSeqPtrGet(chartId, &pointer.asTaskId, &pointer.parentId, &pointer.predId, transId))
+        .Succeeded();
 }
 
 // The first installation of an object in a task: its group (0 directly in the
@@ -62,9 +53,9 @@ struct Installation
 bool GetInstallation(ObjectId objectId, Installation& installation, unsigned short transId)
 {
     std::memset(&installation.record, 0, sizeof installation.record);
-    const std::uint32_t number = ErrorNumber(gl_ObjectAsTasksGet(
-        M_FIRST, objectId, &installation.groupId, &installation.asTaskId, &installation.record, transId));
-    return number == kEngineOk || number == ERROR_NOT_INSTALLED;
+    const EngineResult result(gl_ObjectAsTasksGet(M_FIRST, objectId, &installation.groupId, &installation.asTaskId,
+                                                  &installation.record, transId));
+    return result.Succeeded() || result.Number() == kErrorNotInstalled;
 }
 
 // The root chart of an object and the check of its product version.
@@ -81,8 +72,8 @@ bool CheckChartVersion(HWND hParentWindow, ObjectId cpuId, ObjectId chartId, uns
 
 bool IsChart(ObjectId objectId, bool& bChart, unsigned short transId)
 {
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
-    if (Failed(iec_ObjectTypeGet(objectId, &kind, transId)))
+    IEC_OBJECT_TYPE kind;
+    if (!ReadObjectType(objectId, kind, transId).Succeeded())
         return false;
     bChart = kind == IEC_OBJ_VEK;
     return true;
@@ -92,48 +83,47 @@ int ObjectMovePre(HWND hParentWindow, ObjectId cpuId, ObjectId newParentId, Obje
                   unsigned short transId)
 {
     if (!CheckCpuDataVersion(cpuId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     CString strParameters;
     strParameters.Format("cpuId = %I64x, new parentId = %I64x, old objectId %I64x", cpuId, newParentId, objectId);
-    YAV::Trace(YAV::TRACE_LEVEL_INFO, MOVE_PRE, "%s", static_cast<const char*>(strParameters));
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, kMovePre, "%s", static_cast<const char*>(strParameters));
 
     ObjectId rootChartId = 0;
     if (!GetRootChart(objectId, rootChartId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     if (rootChartId == objectId)
-        return UVX_DONE;
+        return kUvxDone;
     if (!CheckChartVersion(hParentWindow, cpuId, rootChartId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     bool bChart = false;
     if (!IsChart(objectId, bChart, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     if (bChart)
-        return UVX_DONE;
+        return kUvxDone;
 
     Installation installation;
     if (!GetInstallation(objectId, installation, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     ObjectId predId = 0;
     unsigned long long predParent = 0;
-    const std::uint32_t number =
-        ErrorNumber(gl_ProcSeqElemPredGet(installation.asTaskId, objectId, &predId, &predParent, transId));
-    if (number == ERROR_NO_PREDECESSOR)
+    const EngineResult pred(gl_ProcSeqElemPredGet(installation.asTaskId, objectId, &predId, &predParent, transId));
+    if (pred.Number() == kErrorNoPredecessor)
         predId = 0;
-    else if (number != kEngineOk)
-        return UVX_FAILED;
+    else if (!pred.Succeeded())
+        return kUvxFailed;
 
     RunSeqPointer pointer;
     if (!GetRunSeqPointer(rootChartId, pointer, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     if (pointer.predId != objectId)
-        return UVX_DONE;
+        return kUvxDone;
     // The pointer stands behind the block that leaves: behind its predecessor, or at its parent's start.
     EngineErrorId rc = 0;
     if (predId != 0)
         rc = gl_LocalRunSeqPtrSet(rootChartId, pointer.asTaskId, predId, transId);
     else if (pointer.parentId != 0)
         rc = gl_LocalRunSeqPtrSet(rootChartId, pointer.parentId, 0, transId);
-    return Failed(rc) ? UVX_FAILED : UVX_DONE;
+    return EngineResult(rc).Succeeded() ? kUvxDone : kUvxFailed;
 }
 
 // Passes the records group by group (consecutive records of one tpName) to the
@@ -161,17 +151,17 @@ int MoveChartPost(ObjectId oldObjectId, const RunSeqPointer& pointer, unsigned s
     std::vector<MoveBlockInfoT> blocks;
     K4QOR_SearchMoveBlocks(oldObjectId, blocks, transId);
     if (blocks.empty())
-        return UVX_DONE;
+        return kUvxDone;
     K4QOR_SortTpName(blocks);
     PositionGroups(blocks, pointer.parentId, transId);
-    return UVX_DONE;
+    return kUvxDone;
 }
 
 int MoveBlockPost(ObjectId cpuId, ObjectId newObjectId, RunSeqPointer pointer, unsigned short transId)
 {
     Installation installation;
     if (!GetInstallation(newObjectId, installation, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     const std::string chartNameHead = RecordText(installation.record.chartNameHead);
     if (!chartNameHead.empty()) {
         // The block's group belongs to a chart of its own: insert at that chart's pointer.
@@ -179,47 +169,47 @@ int MoveBlockPost(ObjectId cpuId, ObjectId newObjectId, RunSeqPointer pointer, u
         ObjectId chartId = 0;
         K4QOR_GetChart(strChartName, cpuId, chartId, transId);
         if (!GetRunSeqPointer(chartId, pointer, transId))
-            return UVX_FAILED;
+            return kUvxFailed;
     }
     GlElemList elements;
     elements.elements = &newObjectId;
     elements.count = 1;
-    return Failed(gl_RunSeqElemsMove(&elements, installation.groupId, pointer.parentId, pointer.predId, transId))
-               ? UVX_FAILED
-               : UVX_DONE;
+    const EngineResult result(
+        gl_RunSeqElemsMove(&elements, installation.groupId, pointer.parentId, pointer.predId, transId));
+    return result.Succeeded() ? kUvxDone : kUvxFailed;
 }
 
 int ObjectMovePost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, ObjectId oldObjectId,
                    ObjectId newObjectId, unsigned short transId)
 {
     const CString strParameters = ObjectChangedParameters(cpuId, oldParentId, oldObjectId, newObjectId);
-    YAV::Trace(YAV::TRACE_LEVEL_INFO, MOVE_POST, "%s", static_cast<const char*>(strParameters));
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, kMovePost, "%s", static_cast<const char*>(strParameters));
     if (oldParentId == 0)
-        return UVX_DONE;
-    CExportContext ctx(MOVE_POST, hParentWindow, IDS_MOVE_FAILED, true);
-    YAV::Trace(YAV::TRACE_LEVEL_INFO, MOVE_POST, "%s", static_cast<const char*>(strParameters));
+        return kUvxDone;
+    CExportContext ctx(kMovePost, hParentWindow, kIdsMoveFailed, true);
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, kMovePost, "%s", static_cast<const char*>(strParameters));
     if (!CheckAppVersion(hParentWindow))
-        return UVX_FAILED;
+        return kUvxFailed;
 
     ObjectId newRootId = 0;
     if (!GetRootChart(newObjectId, newRootId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     if (newRootId == newObjectId || newRootId == oldParentId)
-        return UVX_DONE;
+        return kUvxDone;
     if (!CheckChartVersion(hParentWindow, cpuId, newRootId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     ObjectId oldRootId = 0;
     if (!GetRootChart(oldParentId, oldRootId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     if (oldRootId == newRootId)
-        return UVX_DONE;
+        return kUvxDone;
 
     RunSeqPointer pointer;
     if (!GetRunSeqPointer(newRootId, pointer, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     bool bChart = false;
     if (!IsChart(oldObjectId, bChart, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     return bChart ? MoveChartPost(oldObjectId, pointer, transId)
                   : MoveBlockPost(cpuId, newObjectId, pointer, transId);
 }
@@ -230,7 +220,7 @@ extern "C" int __cdecl UVX_ObjectMovePre(HWND hParentWindow, unsigned __int64 cp
                                          unsigned __int64 objectId, unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier(MOVE_PRE,
+    return RunExportBarrier(kMovePre,
                             [&] { return ObjectMovePre(hParentWindow, cpuId, newParentId, objectId, transId); });
 }
 
@@ -239,7 +229,7 @@ extern "C" int __cdecl UVX_ObjectMovePost(HWND hParentWindow, unsigned __int64 c
                                           unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier(MOVE_POST, [&] {
+    return RunExportBarrier(kMovePost, [&] {
         return ObjectMovePost(hParentWindow, cpuId, oldParentId, oldObjectId, newObjectId, transId);
     });
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "BlobBlockType.h"
-#include "EngineFunctions.h"
+#include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "Trace.h"
@@ -13,16 +13,20 @@
 
 namespace {
 
-const char OBJECT_CREATE[] = "UVX_ObjectCreate";
-const UINT IDS_COMMAND_FAILED = 8500;
+const char kObjectCreate[] = "UVX_ObjectCreate";
+const UINT kIdsCommandFailed = 8500;
 
 // The words of the block dialog records that the module clears.
-const unsigned short FIRST_CLEARED_WORD = 6;
-const unsigned short LAST_CLEARED_WORD = 11;
+const unsigned short kFirstClearedWord = 6;
+const unsigned short kLastClearedWord = 11;
 
-void TraceError(const char* format, std::uint32_t number)
+// Traces a failed engine call; true when it failed.
+bool CallFailed(const EngineResult& result, const char* format)
 {
-    YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, format, number);
+    if (result.Succeeded())
+        return false;
+    YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectCreate, format, result.Number());
+    return true;
 }
 
 // The product version of the new object's chart: the CPU's own for an object
@@ -49,16 +53,16 @@ bool ReadInputCount(ObjectId blockTypeId, unsigned short transId, int& nInputCou
     try {
         CBlobBlockType record(blockTypeId, transId);
         if (!record.IsValid()) {
-            YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, "BlobBlockType Version missmatch");
+            YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectCreate, "BlobBlockType Version missmatch");
             return false;
         }
         nInputCount = record.GetInputCount();
         return true;
     } catch (const YAV::CException& e) {
-        YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, "%s", e.GetMessage().c_str());
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectCreate, "%s", e.GetMessage().c_str());
     } catch (::CException* e) {
         e->Delete();
-        YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, "BlobBlockType could not be read");
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectCreate, "BlobBlockType could not be read");
     }
     return false;
 }
@@ -67,66 +71,54 @@ bool ReadInputCount(ObjectId blockTypeId, unsigned short transId, int& nInputCou
 // input count of the type's record. Engine errors are traced and change nothing.
 void SetInputCount(ObjectId objectId, unsigned short transId)
 {
-    IEC_OBJECT_TYPE kind = IEC_OBJ_NULL;
-    std::uint32_t number = gl_ErrorIdGet(iec_ObjectTypeGet(objectId, &kind, transId));
-    if (number != 0) {
-        TraceError("error %x in iec_ObjectTypeGet", number);
-        return;
-    }
-    if (kind != IEC_OBJ_FUNCTION_BLOCK)
+    IEC_OBJECT_TYPE kind;
+    if (CallFailed(ReadObjectType(objectId, kind, transId), "error %x in iec_ObjectTypeGet") ||
+        kind != IEC_OBJ_FUNCTION_BLOCK)
         return;
 
     ObjectId blockTypeId = 0;
-    number = gl_ErrorIdGet(iec_BlockTypeGet(objectId, &blockTypeId, transId));
-    if (number != 0) {
-        TraceError("error %x in iec_BlockTypeGet", number);
+    if (CallFailed(EngineResult(iec_BlockTypeGet(objectId, &blockTypeId, transId)), "error %x in iec_BlockTypeGet"))
         return;
-    }
     Iec_FunctionBlockType blockType = {};
-    number = gl_ErrorIdGet(iec_FunctionBlockTypeRead(blockTypeId, &blockType, transId));
-    if (number != 0) {
-        TraceError("error %x in iec_FunctionBlockTypeRead", number);
-        return;
-    }
-    if (blockType.hasVariableInputCount == 0)
+    if (CallFailed(EngineResult(iec_FunctionBlockTypeRead(blockTypeId, &blockType, transId)),
+               "error %x in iec_FunctionBlockTypeRead") ||
+        blockType.hasVariableInputCount == 0)
         return;
 
     Iec_FunctionBlock block = {};
     Iec_BlockInfo blockInfo = {};
-    number = gl_ErrorIdGet(iec_FunctionBlockRead(objectId, &block, &blockInfo, transId));
-    if (number != 0) {
-        TraceError("error %x in iec_FunctionBlockRead", number);
+    if (CallFailed(EngineResult(iec_FunctionBlockRead(objectId, &block, &blockInfo, transId)),
+               "error %x in iec_FunctionBlockRead"))
         return;
-    }
 
     int nInputCount = 0;
     if (!ReadInputCount(blockTypeId, transId, nInputCount))
         return;
     if (nInputCount <= CBlobBlockType::kDefaultInputCount) {
-        YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, " illegal value in inputCount: %d", nInputCount);
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectCreate, " illegal value in inputCount: %d", nInputCount);
         return;
     }
     block.numberInVars = static_cast<std::uint16_t>(nInputCount);
-    number = gl_ErrorIdGet(iec_FunctionBlockUpdate(objectId, &block, transId));
-    if (number != 0)
-        YAV::Trace(YAV::TRACE_LEVEL_ERROR, OBJECT_CREATE, "error %x in iec_FunctionBlockUpdate, numberInVars: %d",
-                   number, nInputCount);
+    const EngineResult update(iec_FunctionBlockUpdate(objectId, &block, transId));
+    if (!update.Succeeded())
+        YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectCreate, "error %x in iec_FunctionBlockUpdate, numberInVars: %d",
+                   update.Number(), nInputCount);
 }
 
 int ObjectCreate(HWND hParentWindow, ObjectId cpuId, ObjectId parentId, ObjectId objectId, unsigned short transId)
 {
-    CExportContext ctx(OBJECT_CREATE, hParentWindow, IDS_COMMAND_FAILED, true);
+    CExportContext ctx(kObjectCreate, hParentWindow, kIdsCommandFailed, true);
     if (!CheckAppVersion(hParentWindow) || !CheckCpuDataVersion(cpuId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     CString parameters;
     parameters.Format("hParentWindow = 0x%08X, cpuId = %I64d, parentId = %I64x,  new objectId %I64x",
                       HwndValue(hParentWindow), cpuId, parentId, objectId);
-    YAV::Trace(YAV::TRACE_LEVEL_INFO, OBJECT_CREATE, "%s", parameters.GetString());
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, kObjectCreate, "%s", parameters.GetString());
 
     if (!CheckProductVersion(hParentWindow, cpuId, parentId, objectId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     SetInputCount(objectId, transId);
-    return UVX_DONE;
+    return kUvxDone;
 }
 
 // Word k of a block dialog record, 0 for a record that is not there.
@@ -139,29 +131,29 @@ int BlockDialog(HWND hParentWindow, ObjectId cpuId, ObjectId objectId, unsigned 
                 unsigned short* pOffline, unsigned short* pOnline, unsigned short transId)
 {
     if (!CheckAppVersion(hParentWindow) || !CheckCpuDataVersion(cpuId, transId))
-        return UVX_FAILED;
+        return kUvxFailed;
     YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_BlockDialog",
                "hParentWindow = 0x%08X, cpuId = %I64d, objectId = %I64d, sizeSelect = %hu, *pOffline = %hu, "
                "*pOnline = %hu, transId = %hu",
                HwndValue(hParentWindow), cpuId, objectId, sizeSelect, Word(pOffline, sizeSelect, 0),
                Word(pOnline, sizeSelect, 0), transId);
-    for (unsigned short k = FIRST_CLEARED_WORD; k <= LAST_CLEARED_WORD && k < sizeSelect; ++k) {
+    for (unsigned short k = kFirstClearedWord; k <= kLastClearedWord && k < sizeSelect; ++k) {
         if (pOffline)
             pOffline[k] = 0;
         if (pOnline)
             pOnline[k] = 0;
     }
-    return UVX_DONE;
+    return kUvxDone;
 }
 
 int ChartHelp(HWND hParentWindow, ObjectId cpuId, ObjectId chartId)
 {
     if (!CheckAppVersion(hParentWindow))
-        return UVX_FAILED;
+        return kUvxFailed;
     YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_ChartHelp", "hParentWindow = 0x%08X, cpuId = %I64d, chartId = %I64d, ",
                HwndValue(hParentWindow), cpuId, chartId);
     // Not handled: the host shows its own help.
-    return UVX_FURTHER;
+    return kUvxFurther;
 }
 
 } // namespace
@@ -170,7 +162,7 @@ extern "C" int __cdecl UVX_ObjectCreate(HWND hParentWindow, unsigned __int64 cpu
                                         unsigned __int64 objectId, unsigned short transId)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier(OBJECT_CREATE,
+    return RunExportBarrier(kObjectCreate,
                             [&] { return ObjectCreate(hParentWindow, cpuId, parentId, objectId, transId); });
 }
 

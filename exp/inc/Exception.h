@@ -1,6 +1,10 @@
 #pragma once
 // Root of the module's exceptions. Thrown by value, caught by reference; each
 // carries an error code, a message and the source file and line of the throw.
+//
+// Many throws pass a fixed line number rather than __LINE__, on purpose: the
+// number is part of the message that reaches the host's log (the report form's
+// file "(" line ")"), and must stay as it is when the code around it moves.
 
 #include <windows.h>
 #include <string>
@@ -15,7 +19,7 @@ class CException
 {
 public:
     // The code of an exception that has none.
-    static constexpr DWORD NO_CODE = 0xFFFFFFFF;
+    static constexpr DWORD kNoCode = 0xFFFFFFFF;
 
     CException(DWORD code, const char* file, int line);
     CException(const char* message, DWORD code, const char* file, int line);

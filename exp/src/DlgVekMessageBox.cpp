@@ -12,9 +12,9 @@ namespace YAV {
 
 namespace {
 
-const UINT ID_HELP_COMMAND = 0xE146;   // the class library's help command
-const DWORD HELP_CONTEXT_BASE = 0x30000;
-const long HELP_BUTTON_BIT = 0x4000;
+const UINT kIdHelpCommand = 0xE146;   // the class library's help command
+const DWORD kHelpContextBase = 0x30000;
+const long kHelpButtonBit = 0x4000;
 
 // Pieces of a message text cut at CR. An empty piece before a CR counts,
 // except at the very start; the rest after the last CR counts when not empty.
@@ -57,7 +57,7 @@ RECT ClientRectOf(const CWnd& dialog, const CWnd& control)
 BEGIN_MESSAGE_MAP(CDlgVekMessageBox, CDialog)
     ON_COMMAND(IDNO, OnNo)
     ON_COMMAND(IDHELP, OnHelp)
-    ON_COMMAND(ID_HELP_COMMAND, OnHelp)
+    ON_COMMAND(kIdHelpCommand, OnHelp)
 END_MESSAGE_MAP()
 
 CDlgVekMessageBox::CDlgVekMessageBox(HWND hParent, UINT nIdMsg, const std::vector<const char*>* pArgs, long nType,
@@ -136,10 +136,10 @@ void CDlgVekMessageBox::Setup(long nType, long nButtons, bool bModal)
         m_nIconId = 32514;
         break;
     }
-    if (nButtons & HELP_BUTTON_BIT) {
-        nButtons &= ~HELP_BUTTON_BIT;
+    if (nButtons & kHelpButtonBit) {
+        nButtons &= ~kHelpButtonBit;
         if (m_nIdMsg != 0)
-            m_dwHelpContext = m_nIdMsg | HELP_CONTEXT_BASE;
+            m_dwHelpContext = m_nIdMsg | kHelpContextBase;
     }
     m_nButtonLayout = (nButtons == 0 || nButtons == 1 || nButtons == 3 || nButtons == 4)
                           ? static_cast<UINT>(nButtons) : 1u;

@@ -90,7 +90,7 @@ void CException::SetMessage(const std::string& message)
 std::string CException::GetDescription() const
 {
     std::string text = "Error: " + m_message;
-    if (m_code != NO_CODE)
+    if (m_code != kNoCode)
         text += FormatString(" (0x%lx)", m_code);
     text += '\n';
     text += m_file + FormatString("(%d)", m_line);
@@ -106,25 +106,25 @@ void CException::ComposeMessage(const char* classText)
 }
 
 CMemoryException::CMemoryException(const char* message, const char* file, int line)
-    : CException(message, NO_CODE, file, line)
+    : CException(message, kNoCode, file, line)
 {
     ComposeMessage("Memory exception");
 }
 
 CUnexpectedException::CUnexpectedException(const char* message, const char* file, int line)
-    : CException(message, NO_CODE, file, line)
+    : CException(message, kNoCode, file, line)
 {
     ComposeMessage("Unexpected exception");
 }
 
 CInvalidArgException::CInvalidArgException(const char* message, const char* file, int line)
-    : CException(message, NO_CODE, file, line)
+    : CException(message, kNoCode, file, line)
 {
     ComposeMessage("Invalid argument exception");
 }
 
 CIllegalStateException::CIllegalStateException(const char* message, const char* file, int line)
-    : CException(message, NO_CODE, file, line)
+    : CException(message, kNoCode, file, line)
 {
     ComposeMessage("Illegal state exception");
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-const UINT IDS_INCOMPATIBLE_VERSION = 1053;
-const UINT IDS_TITLE = 510;
-const char INCOMPATIBLE_VERSION[] =
+const UINT kIdsIncompatibleVersion = 1053;
+const UINT kIdsTitle = 510;
+const char kIncompatibleVersion[] =
     "Incompatible Version of 'KORVANE VEK'.\nPlease install a compatible Version of this Tool";
 
 } // namespace
@@ -126,10 +126,10 @@ bool CQORDllApp::CheckVersion(HWND hParent)
         return true;
     if (bShowMessage) {
         CString message;
-        if (message.LoadString(IDS_INCOMPATIBLE_VERSION))
-            DoVekMsgBox(hParent, IDS_INCOMPATIBLE_VERSION, MB_ICONHAND, 0);
+        if (message.LoadString(kIdsIncompatibleVersion))
+            DoVekMsgBox(hParent, kIdsIncompatibleVersion, MB_ICONHAND, 0);
         else
-            DoVekMsgBox(hParent, IDS_TITLE, INCOMPATIBLE_VERSION, MB_ICONHAND, 0);
+            DoVekMsgBox(hParent, kIdsTitle, kIncompatibleVersion, MB_ICONHAND, 0);
     }
     return false;
 }

@@ -14,21 +14,21 @@
 
 namespace {
 
-const DWORD FACILITY_MASK = 0x1FFF0000;
-const DWORD INTERFACE_FACILITY = 0x40000;
-const char INTERNAL_ERROR[] = "An internal error occured.";
-const char UNEXPECTED_ERROR[] = "An unexpected error occured.";
+const DWORD kFacilityMask = 0x1FFF0000;
+const DWORD kInterfaceFacility = 0x40000;
+const char kInternalError[] = "An internal error occured.";
+const char kUnexpectedError[] = "An unexpected error occured.";
 
 bool HasInterfaceFacility(DWORD code)
 {
-    return (code & FACILITY_MASK) == INTERFACE_FACILITY;
+    return (code & kFacilityMask) == kInterfaceFacility;
 }
 
 // String nId of the language resources, or the built-in internal-error text.
 std::string TextOrInternalError(UINT nId)
 {
     std::string text = LoadResourceText(YAV::GetResourceHandle(), nId, 1024);
-    return text.empty() ? std::string(INTERNAL_ERROR) : text;
+    return text.empty() ? std::string(kInternalError) : text;
 }
 
 // Text and report of the class-library and standard-library failures.
@@ -76,7 +76,7 @@ void CQORErrHandler::HandleError(const YAV::CException& e, CQORCmdContext& ctx)
             text = TextOrInternalError(8501);
         Report(ctx, text, detail, nIdTitle, objectId);
     } catch (...) {
-        YAV::Trace(4, "CQORErrHandler::HandleError", UNEXPECTED_ERROR);
+        YAV::Trace(4, "CQORErrHandler::HandleError", kUnexpectedError);
     }
 }
 
@@ -85,10 +85,10 @@ void CQORErrHandler::HandleError(::CException* e, CQORCmdContext& ctx)
     try {
         char message[256] = "";
         bool bHasMessage = e && e->GetErrorMessage(message, static_cast<UINT>(sizeof message)) && message[0];
-        ReportForeignFailure(ctx, bHasMessage ? message : nullptr, UNEXPECTED_ERROR,
+        ReportForeignFailure(ctx, bHasMessage ? message : nullptr, kUnexpectedError,
                              dynamic_cast<::CMemoryException*>(e) != nullptr);
     } catch (...) {
-        YAV::Trace(4, "CQORErrHandler::HandleError", UNEXPECTED_ERROR);
+        YAV::Trace(4, "CQORErrHandler::HandleError", kUnexpectedError);
     }
 }
 
@@ -97,17 +97,17 @@ void CQORErrHandler::HandleError(const std::exception& e, CQORCmdContext& ctx)
     try {
         ReportForeignFailure(ctx, e.what(), "std::exception occured.", dynamic_cast<const std::bad_alloc*>(&e) != nullptr);
     } catch (...) {
-        YAV::Trace(4, "CQORErrHandler::HandleError", UNEXPECTED_ERROR);
+        YAV::Trace(4, "CQORErrHandler::HandleError", kUnexpectedError);
     }
 }
 
 void CQORErrHandler::HandleError(CQORCmdContext& ctx)
 {
     try {
-        YAV::Trace(4, ctx.GetFuncName().c_str(), UNEXPECTED_ERROR);
+        YAV::Trace(4, ctx.GetFuncName().c_str(), kUnexpectedError);
         Report(ctx, TextOrInternalError(8500), std::string(), 0, 0);
     } catch (...) {
-        YAV::Trace(4, "CQORErrHandler::HandleError", UNEXPECTED_ERROR);
+        YAV::Trace(4, "CQORErrHandler::HandleError", kUnexpectedError);
     }
 }
 

@@ -18,7 +18,7 @@ std::atomic<int> g_callsInFlight{0};
 HINSTANCE g_hModuleResource = nullptr;
 HINSTANCE g_hResource = nullptr;
 
-const char* const TRACE_OWNER = "YAV::CTrace";
+const char* const kTraceOwner = "YAV::CTrace";
 
 // Counts one call of a free function while it lives. A call counts itself
 // before it reads the installed pointer, so once ClearTrace has removed the
@@ -54,7 +54,7 @@ void CTrace::Open()
     m_record.moduleId = m_moduleId;
     m_record.componentId = m_componentId;
     m_record.handle = -1;
-    traceapi_Init2(m_name.c_str(), 0, &m_record.handle, TRACE_OWNER);
+    traceapi_Init2(m_name.c_str(), 0, &m_record.handle, kTraceOwner);
     if (m_record.handle == -1)
         throw CUnexpectedException("Initializing the YAV Trace failed", __FILE__, __LINE__);
     m_opened = true;
@@ -107,7 +107,7 @@ void CTrace::TraceException(const CException& e, int level)
         if (!m_opened)
             Open();
         std::string text = e.GetMessage();
-        if (e.GetCode() != CException::NO_CODE)
+        if (e.GetCode() != CException::kNoCode)
             text += FormatString(" (0x%lx)", e.GetCode());
         if (const CComException* com = dynamic_cast<const CComException*>(&e))
             text += "; Method Call: " + com->GetMethod();

@@ -13,8 +13,8 @@
 namespace {
 
 // Settings library codes of the silent-trace switch.
-const int SILENT_TRACE_LOCATION = 18;
-const int SILENT_TRACE_BASE = 1;
+const int kSilentTraceLocation = 18;
+const int kSilentTraceBase = 1;
 
 TraceApi g_api;
 HMODULE g_hTracer = nullptr;
@@ -41,7 +41,7 @@ bool ReadSilentSwitch()
     if (!getValue)
         return false;
     DWORD value = 0;
-    return getValue(SILENT_TRACE_LOCATION, SILENT_TRACE_BASE, L"silent-trace", &value) == 0 && value > 0;
+    return getValue(kSilentTraceLocation, kSilentTraceBase, L"silent-trace", &value) == 0 && value > 0;
 }
 
 // Runs when the module's run time ends.

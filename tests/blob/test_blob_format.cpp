@@ -4,12 +4,15 @@
 
 #include "BlobBytes.h"
 #include "BlobMap.h"
+#include "QORArchive.h"
 #include "TPAttribs.h"
 #include "TraceLines.h"
 #include "Trace.h"
 
 #include "classlib/archive.h"
+#include "classlib/file.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -642,4 +645,41 @@ TEST(BlobRead, AnAttributeBodyTooShortForItsTag)
     int value = 4;
     EXPECT_FALSE(map->GetAttribute<BLOBATTR_INT>("k", &value));
     EXPECT_EQ(4, value);
+}
+
+namespace {
+
+// A file that fails in the middle of a read, after it has handed out two bytes.
+class FailingFile : public CMemFile
+{
+public:
+    UINT Read(void* lpBuf, UINT nCount) override
+    {
+        std::memset(lpBuf, 0xAB, nCount < 2 ? nCount : 2);
+        AfxThrowArchiveException(CArchiveException::genericException);
+    }
+};
+
+template <class T>
+bool KeptAfterAFailedRead(T value)
+{
+    const T before = value;
+    FailingFile file;
+    CQORArchive ar(&file, CArchive::load);
+    try {
+        ar.Extract(value);
+    } catch (CArchiveException* e) {
+        e->Delete();
+    }
+    return std::memcmp(&before, &value, sizeof value) == 0;
+}
+
+} // namespace
+
+TEST(BlobRead, AScalarThatFailsOnTheWayLeavesItsTarget)
+{
+    EXPECT_TRUE(KeptAfterAFailedRead<int>(77));
+    EXPECT_TRUE(KeptAfterAFailedRead<DWORD>(77));
+    EXPECT_TRUE(KeptAfterAFailedRead<ULONGLONG>(77));
+    EXPECT_TRUE(KeptAfterAFailedRead<GUID>(kGuid));
 }

@@ -2,8 +2,12 @@
 // round trip through the engine.
 #include <gtest/gtest.h>
 
+#include "BlobBlockType.h"
+#include "BlobVarType.h"
 #include "RecordCases.h"
 #include "SimEngine.h"
+
+#include <cstring>
 
 using namespace blobtest;
 
@@ -48,3 +52,41 @@ TEST_P(BlobRecords, ReadsBackByteIdenticalWhatItWrote)
 
 INSTANTIATE_TEST_SUITE_P(Classes, BlobRecords, ::testing::ValuesIn(RecordCases()),
                          [](const ::testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
+
+namespace {
+
+const RecordCase& CaseNamed(const char* name)
+{
+    for (const RecordCase& c : RecordCases())
+        if (std::strcmp(c.name, name) == 0)
+            return c;
+    throw std::out_of_range(name);
+}
+
+// Assigns the case's record to one that read a blob of another version: the
+// target then holds every field that the case sets, and keeps its own flags.
+template <class R>
+void ExpectAssignmentCopiesTheFieldsOnly(const RecordCase& c, ObjectId id)
+{
+    StoreBlob(id, RecordBlob(R::kVersion + 1, id, {}));
+    R target(id, kTransId);
+    ASSERT_FALSE(target.IsValid());
+    std::unique_ptr<CBlobObject> source = c.make();
+    target = dynamic_cast<R&>(*source);
+    EXPECT_FALSE(target.IsValid());
+    EXPECT_FALSE(target.IsEmpty());
+    EXPECT_TRUE(target.IsLoaded());
+    c.check(target);
+}
+
+class RecordAssignment : public SimEngineTest
+{
+};
+
+} // namespace
+
+TEST_F(RecordAssignment, CopiesEveryKeyedFieldAndNoFlag)
+{
+    ExpectAssignmentCopiesTheFieldsOnly<CBlobBlockType>(CaseNamed("BlockType"), m_cpu);
+    ExpectAssignmentCopiesTheFieldsOnly<CBlobVarType>(CaseNamed("VarType"), m_cpu);
+}

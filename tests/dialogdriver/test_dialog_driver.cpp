@@ -61,6 +61,7 @@ struct Outcome
     std::string text1002;
     std::string text1003;
     int question = 0;   // the answer of the message box that button 1004 asks
+    bool refuseCancel = false;
 };
 
 std::string ItemText(HWND hDialog, int id)
@@ -91,7 +92,8 @@ INT_PTR CALLBACK ProbeDialogProc(HWND hDialog, UINT message, WPARAM wParam, LPAR
             EndDialog(hDialog, IDOK);
             return TRUE;
         case IDCANCEL:
-            EndDialog(hDialog, IDCANCEL);
+            if (!outcome || !outcome->refuseCancel)
+                EndDialog(hDialog, IDCANCEL);
             return TRUE;
         case 1004:
             if (outcome)
@@ -317,6 +319,17 @@ TEST_F(DialogDriverTest, ADialogLeftOpenIsCancelledAfterTheTimeOut)
     DialogWatcher watcher(qortest::Do({qortest::Type(1003, "typed")}), 100);
     EXPECT_EQ(IDCANCEL, Show());
     EXPECT_EQ(std::vector<std::string>{"dialog \"Driver probe\": still open 100 ms after its actions; cancelled"},
+              watcher.Problems());
+}
+
+TEST_F(DialogDriverTest, ADialogThatRefusesTheCancelIsDestroyedAfterAnotherTimeOut)
+{
+    outcome.refuseCancel = true;
+    DialogWatcher watcher(qortest::Press({}), 100);
+    Show();
+    EXPECT_EQ((std::vector<std::string>{"dialog \"Driver probe\": still open 100 ms after its actions; cancelled",
+                                        "dialog \"Driver probe\": still open 100 ms after it was cancelled; "
+                                        "destroyed"}),
               watcher.Problems());
 }
 

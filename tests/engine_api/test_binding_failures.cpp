@@ -63,8 +63,8 @@ protected:
 void expectBindingFailure(EngineErrorId rc, std::uint32_t subCode)
 {
     EXPECT_EQ(0x201EAu, errorIdNumber(rc));
-    EXPECT_EQ(subCode, errorIdSubCode(rc));
-    EXPECT_EQ(0x315E0u, errorIdModuleNumber(rc));
+    EXPECT_EQ(subCode, ErrorIdSubCode(rc));
+    EXPECT_EQ(0x315E0u, ErrorIdModuleNumber(rc));
 }
 
 }  // namespace
@@ -180,8 +180,8 @@ TEST_F(BindingFailureTest, IsSupportedKnowsListedNamesWithoutTheLibrary)
         const EngineErrorId rc = gl_isSupported(name, &supported);
         EXPECT_TRUE(supported) << name;
         EXPECT_EQ(0u, errorIdNumber(rc));
-        EXPECT_EQ(0u, errorIdSubCode(rc));
-        EXPECT_EQ(0x315EAu, errorIdModuleNumber(rc));
+        EXPECT_EQ(0u, ErrorIdSubCode(rc));
+        EXPECT_EQ(0x315EAu, ErrorIdModuleNumber(rc));
     }
     EXPECT_FALSE(engineLoaded());
     EXPECT_TRUE(m_boxes.boxes().empty());
@@ -197,8 +197,8 @@ TEST_F(BindingFailureTest, IsSupportedProbesOtherNames)
     EngineErrorId rc = gl_isSupported("tiny_Probe", &supported);
     EXPECT_FALSE(supported);
     EXPECT_EQ(0x201EAu, errorIdNumber(rc));
-    EXPECT_EQ(0u, errorIdSubCode(rc));
-    EXPECT_EQ(0x315EAu, errorIdModuleNumber(rc));
+    EXPECT_EQ(0u, ErrorIdSubCode(rc));
+    EXPECT_EQ(0x315EAu, ErrorIdModuleNumber(rc));
     ASSERT_EQ(1u, m_boxes.boxes().size());
     EXPECT_EQ(kLibraryBoxText, m_boxes.boxes()[0].text);
     EXPECT_EQ("END gl_isSupported #####ERROR_ID=0x201EA", dbLines().back());
@@ -214,8 +214,8 @@ TEST_F(BindingFailureTest, IsSupportedProbesOtherNames)
         rc = gl_isSupported(c.name, &supported);
         EXPECT_EQ(c.supported, supported) << c.name;
         EXPECT_EQ(0u, errorIdNumber(rc));
-        EXPECT_EQ(0xFFFu, errorIdSubCode(rc));
-        EXPECT_EQ(0x315EAu, errorIdModuleNumber(rc));
+        EXPECT_EQ(0xFFFu, ErrorIdSubCode(rc));
+        EXPECT_EQ(0x315EAu, ErrorIdModuleNumber(rc));
     }
     EXPECT_EQ(1u, m_boxes.boxes().size()) << "a probe reports nothing";
 }

@@ -81,14 +81,21 @@ std::string paramName(const std::string& line, const char* direction)
     return line.substr(head.size(), line.find(" = ") - head.size());
 }
 
+// The END line of a call that answered the number, for the numbers that the cases give.
 std::string endLine(const char* function, std::uint32_t number)
 {
-    if (number == 0)
-        return std::string("END ") + function;
-    char line[200];
-    const char* marks = (number & 0xFF0000) == 0 ? "#" : (number & 0xFF0000) == 0x10000 ? "##" : "#####";
-    std::snprintf(line, sizeof(line), "END %s %sERROR_ID=0x%05X", function, marks, number);
-    return line;
+    const struct {
+        std::uint32_t number;
+        const char* tail;
+    } tails[] = {{0, ""},
+                 {36, " #ERROR_ID=0x00024"},
+                 {166, " #ERROR_ID=0x000A6"},
+                 {0x10003, " ##ERROR_ID=0x10003"}};
+    for (const auto& t : tails)
+        if (t.number == number)
+            return std::string("END ") + function + t.tail;
+    ADD_FAILURE() << "no END line is written out for number " << number;
+    return std::string();
 }
 
 }  // namespace
@@ -98,7 +105,7 @@ TEST_F(EngineFunctionsTest, EveryFunctionReachesTheEngineOnceAndIsTraced)
     // Buffers and records of the calls, preset as callers preset them.
     ObjectId a = 0, b = 0, c = 0;
     unsigned long long iter = 0, extra = 0;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    IEC_OBJECT_TYPE kind = kObjectTypePreset;
     BOOL isConnection = TRUE;
     std::int32_t connectionFlag = 1;
     std::uint32_t connectionType = 0;
@@ -331,7 +338,7 @@ TEST_F(EngineFunctionsTest, RepresentativeFunctionsTraceTheirParameters)
 
     ObjectId a = 0, b = 0, c = 0;
     unsigned long long iter = 0;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    IEC_OBJECT_TYPE kind = kObjectTypePreset;
     BOOL isConnection = TRUE;
     std::int32_t connectionFlag = 1;
     long length = 0, selector = 1;
@@ -368,12 +375,10 @@ TEST_F(EngineFunctionsTest, RepresentativeFunctionsTraceTheirParameters)
          }, 0},
         {"gl_ObjectId_2_OD", [&] { return gl_ObjectId_2_OD(g1, &od, kTid); },
          [&] {
-             char shown[64];
-             std::snprintf(shown, sizeof(shown), "OD#%.6x:%.1x:%.6x:%.1x:%.6x:%.1x", od.word[4], od.word[5],
-                           od.word[2], od.word[3], od.word[0], od.word[1]);
+             // The descriptor of CPU1/G1 (0001:0007:1:000000d), its words 4, 5, 2, 3, 0 and 1 in that order.
              return std::vector<std::string>{"  IN: objectId = " + g1Text, "  IN: OD = OD#000000:0:000000:0:000000:0",
-                                             tidIn, "  OUT: objectId = " + g1Text, std::string("  OUT: OD = ") + shown,
-                                             tidOut};
+                                             tidIn, "  OUT: objectId = " + g1Text,
+                                             "  OUT: OD = OD#000001:0:000007:0:00000d:1", tidOut};
          }, 0},
         {"gl_UdaGet",
          [&] {
@@ -446,7 +451,7 @@ TEST_F(EngineFunctionsTest, RepresentativeFunctionsTraceTheirParameters)
         reload();
         a = b = c = 0;
         iter = 0;
-        kind = kListObjectTypePreset;
+        kind = kObjectTypePreset;
         isConnection = TRUE;
         const EngineErrorId rc = entry.call();
         EXPECT_EQ(entry.number, errorIdNumber(rc)) << sim::callLog();
@@ -518,17 +523,17 @@ TEST_F(EngineFunctionsTest, ListWalkerFollowsTheListProtocol)
         SCOPED_TRACE(c.what);
         std::vector<ObjectId> found;
         ObjectId id = 0;
-        IEC_OBJECT_TYPE kind = kListObjectTypePreset;
-        const std::uint32_t number = walkEngineList(
+        IEC_OBJECT_TYPE kind = kObjectTypePreset;
+        const std::uint32_t number = WalkEngineList(
             [&](MODE mode) {
                 id = 0;
-                kind = kListObjectTypePreset;
+                kind = kObjectTypePreset;
                 return c.owner == cpu ? iec_GlobalVarsGet(mode, c.owner, &id, kTid)
                                       : iec_VarsGet(mode, IEC_SELECT_IS_IN_VAR, c.owner, &id, &kind, kTid);
             },
             [&] { found.push_back(id); });
         EXPECT_EQ(c.last, number);
-        EXPECT_TRUE(engineListComplete(number));
+        EXPECT_TRUE(EngineListComplete(number));
         EXPECT_EQ(c.expected, found);
     }
 }
@@ -539,14 +544,14 @@ TEST_F(EngineFunctionsTest, ListWalkerStopsAtAFailureWithWhatItHas)
     std::vector<ObjectId> found;
     unsigned long long iter = 0;
     ObjectId id = 0;
-    const std::uint32_t number = walkEngineList(
+    const std::uint32_t number = WalkEngineList(
         [&](MODE mode) {
             id = 0;
             return iec_StructureElementsGet(mode, inOutVarType, &iter, &id, kNoTransaction);
         },
         [&] { found.push_back(id); });
     EXPECT_EQ(0x20125u, number);
-    EXPECT_FALSE(engineListComplete(number));
+    EXPECT_FALSE(EngineListComplete(number));
     EXPECT_EQ(std::vector<ObjectId>{element1}, found);
 }
 

@@ -22,7 +22,7 @@ class KVLOG_SUITE : public LogLibraryVariantTest {};
 
 TEST_F(KVLOG_SUITE, ClientSwitchesOffAtItsFirstLine)
 {
-    KvLogClient client("VARIANT", kvLogTextTransform, "V1");
+    KvLogClient client("VARIANT", KvLogTextTransform, "V1");
     EXPECT_TRUE(client.IsEnabled());
     client.Log("line");
     EXPECT_FALSE(client.IsEnabled());

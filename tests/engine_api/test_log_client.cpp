@@ -14,7 +14,7 @@ std::string transform(const std::string& text)
 {
     char out[kKvLogTransformBufferSize + 16];
     std::memset(out, 'G', sizeof(out));
-    kvLogTextTransform(text.c_str(), out);
+    KvLogTextTransform(text.c_str(), out);
     // Nothing is written past the transform's buffer.
     for (std::size_t i = kKvLogTransformBufferSize; i < sizeof(out); ++i)
         EXPECT_EQ('G', out[i]) << "byte " << i;
@@ -74,7 +74,7 @@ protected:
 TEST_F(LogClientTest, FirstLineBindsTheLibraryAfterTheBeginBanner)
 {
     {
-        KvLogClient client("TESTCH", kvLogTextTransform, "V9.1");
+        KvLogClient client("TESTCH", KvLogTextTransform, "V9.1");
         client.Log("first");
         client.Printf("second %d %s", 2, "x");
         EXPECT_TRUE(client.IsEnabled());
@@ -90,7 +90,7 @@ TEST_F(LogClientTest, FirstLineBindsTheLibraryAfterTheBeginBanner)
 TEST_F(LogClientTest, NoVersionTextNoBanners)
 {
     {
-        KvLogClient client("PLAIN", kvLogTextTransform, "");
+        KvLogClient client("PLAIN", KvLogTextTransform, "");
         client.Log("only");
     }
     EXPECT_EQ(std::vector<std::string>{"only"}, loggedTexts("PLAIN"));
@@ -108,7 +108,7 @@ TEST_F(LogClientTest, RejectedLineSwitchesTheChannelOffForGood)
 {
     kvlogctl_SetAnswer("OFF", 2, 0);
     {
-        KvLogClient client("OFF", kvLogTextTransform, "V1");
+        KvLogClient client("OFF", KvLogTextTransform, "V1");
         client.Log("one");
         EXPECT_TRUE(client.IsEnabled());
         client.Log("two");
@@ -124,7 +124,7 @@ TEST_F(LogClientTest, RejectedLineSwitchesTheChannelOffForGood)
 TEST_F(LogClientTest, RejectedBannerEndsTheFirstLine)
 {
     kvlogctl_SetAnswer("BANNER", 0, 1);
-    KvLogClient client("BANNER", kvLogTextTransform, "V1");
+    KvLogClient client("BANNER", KvLogTextTransform, "V1");
     client.Log("never");
     EXPECT_FALSE(client.IsEnabled());
     EXPECT_EQ(std::vector<std::string>{"[BEGIN KvLogClient BANNER, Version V1]"}, loggedTexts("BANNER"));
@@ -132,7 +132,7 @@ TEST_F(LogClientTest, RejectedBannerEndsTheFirstLine)
 
 TEST_F(LogClientTest, PrintfOfNullFormatLogsQuestionMarks)
 {
-    KvLogClient client("NULLFMT", kvLogTextTransform, "");
+    KvLogClient client("NULLFMT", KvLogTextTransform, "");
     client.Printf(nullptr);
     EXPECT_EQ(std::vector<std::string>{"???"}, loggedTexts("NULLFMT"));
 }
@@ -140,7 +140,7 @@ TEST_F(LogClientTest, PrintfOfNullFormatLogsQuestionMarks)
 TEST_F(LogClientTest, PrintfFormatsAtMostItsBuffer)
 {
     const std::string text = textOfLength(3000);
-    KvLogClient client("LONG", kvLogTextTransform, "");
+    KvLogClient client("LONG", KvLogTextTransform, "");
     client.Printf("%s", text.c_str());
     const std::vector<std::string> texts = loggedTexts("LONG");
     ASSERT_EQ(1u, texts.size());

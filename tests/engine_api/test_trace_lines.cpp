@@ -45,28 +45,28 @@ TEST(ParamTraceLines, EachFormatterWritesOneLine)
         std::string expected;
     };
     const Case cases[] = {
-        {[&] { traceObjectId("objectId", &id, false); }, "  IN: objectId = 0012:0034:5:0000007"},
-        {[&] { traceObjectId("cpuId", &id, true); }, "  OUT: cpuId = 0012:0034:5:0000007"},
-        {[&] { traceObjectId("objectId", nullptr, false); }, "  IN: objectId = NULL"},
-        {[&] { traceObjectDescriptor("OD", &od, true); }, "  OUT: OD = OD#abcdef:6:000003:4:000001:2"},
-        {[&] { traceUnsigned16("prevTransactionId ", &tid, false); }, "  IN: prevTransactionId  = 65535"},
-        {[&] { traceNumber32("blobLen", &number, false); }, "  IN: blobLen = -5"},
-        {[&] { traceValue32("value", &word, false); }, "  IN: value = 0x000000AB"},
-        {[&] { traceMode("mode", &modes[0], false); }, "  IN: mode = M_NDEF"},
-        {[&] { traceMode("mode", &modes[1], false); }, "  IN: mode = M_FIRST"},
-        {[&] { traceMode("mode", &modes[2], false); }, "  IN: mode = M_NEXT"},
-        {[&] { traceMode("mode", &modes[3], false); }, "  IN: mode = M_LAST"},
-        {[&] { traceMode("mode", &modes[4], false); }, "  IN: mode = ???"},
-        {[&] { traceBool("useFullTHPath ", &flags[0], false); }, "  IN: useFullTHPath  = TRUE"},
-        {[&] { traceBool("isConnection", &flags[1], true); }, "  OUT: isConnection = FALSE"},
-        {[&] { traceChar("separator", &separator, false); }, "  IN: separator = ."},
-        {[&] { traceText("projectPath", "char *", nullptr, true); }, "  OUT: projectPath = NULL"},
-        {[&] { traceText("path", "GlVarPath", "a.b", false); }, "  IN: path = (GlVarPath)\"a.b\""},
-        {[&] { traceLabelledNumber32("state", "SFC_STATE_VARTYPE", &label, false); },
+        {[&] { TraceObjectId("objectId", &id, false); }, "  IN: objectId = 0012:0034:5:0000007"},
+        {[&] { TraceObjectId("cpuId", &id, true); }, "  OUT: cpuId = 0012:0034:5:0000007"},
+        {[&] { TraceObjectId("objectId", nullptr, false); }, "  IN: objectId = NULL"},
+        {[&] { TraceObjectDescriptor("OD", &od, true); }, "  OUT: OD = OD#abcdef:6:000003:4:000001:2"},
+        {[&] { TraceUnsigned16("prevTransactionId ", &tid, false); }, "  IN: prevTransactionId  = 65535"},
+        {[&] { TraceNumber32("blobLen", &number, false); }, "  IN: blobLen = -5"},
+        {[&] { TraceValue32("value", &word, false); }, "  IN: value = 0x000000AB"},
+        {[&] { TraceMode("mode", &modes[0], false); }, "  IN: mode = M_NDEF"},
+        {[&] { TraceMode("mode", &modes[1], false); }, "  IN: mode = M_FIRST"},
+        {[&] { TraceMode("mode", &modes[2], false); }, "  IN: mode = M_NEXT"},
+        {[&] { TraceMode("mode", &modes[3], false); }, "  IN: mode = M_LAST"},
+        {[&] { TraceMode("mode", &modes[4], false); }, "  IN: mode = ???"},
+        {[&] { TraceBool("useFullTHPath ", &flags[0], false); }, "  IN: useFullTHPath  = TRUE"},
+        {[&] { TraceBool("isConnection", &flags[1], true); }, "  OUT: isConnection = FALSE"},
+        {[&] { TraceChar("separator", &separator, false); }, "  IN: separator = ."},
+        {[&] { TraceText("projectPath", "char *", nullptr, true); }, "  OUT: projectPath = NULL"},
+        {[&] { TraceText("path", "GlVarPath", "a.b", false); }, "  IN: path = (GlVarPath)\"a.b\""},
+        {[&] { TraceLabelledNumber32("state", "SFC_STATE_VARTYPE", &label, false); },
          "  IN: state = (SFC_STATE_VARTYPE)3"},
-        {[&] { traceDataType("dataType", &types[0], false); }, "  IN: dataType = IEC_INT"},
-        {[&] { traceDataType("dataType", &types[1], false); }, "  IN: dataType = IEC_GLOBAL"},
-        {[&] { traceDataType("dataType", &types[2], false); }, "  IN: dataType = ??? (0x9)"},
+        {[&] { TraceDataType("dataType", &types[0], false); }, "  IN: dataType = IEC_INT"},
+        {[&] { TraceDataType("dataType", &types[1], false); }, "  IN: dataType = IEC_GLOBAL"},
+        {[&] { TraceDataType("dataType", &types[2], false); }, "  IN: dataType = ??? (0x9)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, paramLine(c.trace));
@@ -75,11 +75,11 @@ TEST(ParamTraceLines, EachFormatterWritesOneLine)
 TEST(ParamTraceLines, TextsAreCutAtTheirLimits)
 {
     const std::string t74(74, 'a'), t75(75, 'b'), t200(200, 'c');
-    EXPECT_EQ("  IN: name = (char *)\"" + t74 + "\"", paramLine([&] { traceText("name", "char *", t74.c_str(), false); }));
+    EXPECT_EQ("  IN: name = (char *)\"" + t74 + "\"", paramLine([&] { TraceText("name", "char *", t74.c_str(), false); }));
     EXPECT_EQ("  IN: name = (char *)\"" + t75 + "....\"",
-              paramLine([&] { traceText("name", "char *", t75.c_str(), false); }));
+              paramLine([&] { TraceText("name", "char *", t75.c_str(), false); }));
     EXPECT_EQ("  IN: name = (char *)\"" + t200.substr(0, 75) + "....\"",
-              paramLine([&] { traceText("name", "char *", t200.c_str(), false); }));
+              paramLine([&] { TraceText("name", "char *", t200.c_str(), false); }));
 }
 
 TEST(ParamTraceLines, TextIsNeverReadPastItsBuffer)
@@ -89,9 +89,9 @@ TEST(ParamTraceLines, TextIsNeverReadPastItsBuffer)
     std::memset(buffer, 'x', sizeof(buffer));
     std::memcpy(buffer + 10, "SECRET", 6);
     EXPECT_EQ("  OUT: largeObject = (char *)\"xxxxxxxxxx\"",
-              paramLine([&] { traceText("largeObject", "char *", buffer, true, 10); }));
+              paramLine([&] { TraceText("largeObject", "char *", buffer, true, 10); }));
     EXPECT_EQ("  OUT: largeObject = (char *)\"\"",
-              paramLine([&] { traceText("largeObject", "char *", buffer, true, 0); }));
+              paramLine([&] { TraceText("largeObject", "char *", buffer, true, 0); }));
 }
 
 TEST(ParamTraceLines, BlobIsReadWithinItsLength)
@@ -103,7 +103,7 @@ TEST(ParamTraceLines, BlobIsReadWithinItsLength)
     const char* buffer = blob;
     const void* argv[] = {&id, &length, &buffer};
     EXPECT_EQ("  IN: largeObject = (char *)\"zzzzz\"", paramLine([&] {
-                  engine_trace::Blob<1>::format<const char*>("largeObject", false, argv, 2);
+                  engine_trace::Blob<1>::Format<const char*>("largeObject", false, argv, 2);
               }));
 }
 
@@ -113,16 +113,16 @@ TEST(ParamTraceLines, UdaTextsAreCutWithinTheirFields)
     std::memcpy(uda.key, "Color", 6);
     const std::string v44(44, 'v'), v45(45, 'w');
     std::memcpy(uda.value, v44.c_str(), 45);
-    EXPECT_EQ("  IN: uda = {key=\"Color\", value=\"" + v44 + "\"}", paramLine([&] { traceUda("uda", &uda, false); }));
+    EXPECT_EQ("  IN: uda = {key=\"Color\", value=\"" + v44 + "\"}", paramLine([&] { TraceUda("uda", &uda, false); }));
     std::memcpy(uda.value, v45.c_str(), 46);
     EXPECT_EQ("  IN: uda = {key=\"Color\", value=\"" + v45 + "....\"}",
-              paramLine([&] { traceUda("uda", &uda, false); }));
+              paramLine([&] { TraceUda("uda", &uda, false); }));
 
     // A key that fills its field without a NUL ends at the field.
     std::memset(uda.key, 'k', sizeof(uda.key));
     std::memcpy(uda.value, "val", 4);
     EXPECT_EQ("  OUT: uda = {key=\"" + std::string(25, 'k') + "\", value=\"val\"}",
-              paramLine([&] { traceUda("uda", &uda, true); }));
+              paramLine([&] { TraceUda("uda", &uda, true); }));
 }
 
 TEST(ParamTraceLines, EnumValueRecordShowsValueAndTexts)
@@ -133,17 +133,17 @@ TEST(ParamTraceLines, EnumValueRecordShowsValueAndTexts)
     std::memcpy(record + 4, "RED", 4);
     std::memcpy(record + 37, "the colour red", 15);
     EXPECT_EQ("  IN: enumValue = {enumValue=42, enumValueString=\"RED\", enumText=\"the colour red\"}",
-              paramLine([&] { traceEnumValue("enumValue", record, false); }));
+              paramLine([&] { TraceEnumValue("enumValue", record, false); }));
 }
 
 TEST(ParamTraceLines, DataTypeNamesCoverTheEngineList)
 {
     int named = 0;
     for (std::uint32_t code = 0; code < 256; ++code)
-        named += engineDataTypeName(code) != nullptr;
+        named += EngineDataTypeName(code) != nullptr;
     EXPECT_EQ(39, named);
-    EXPECT_STREQ("IEC_Q9STR", engineDataTypeName(64));
-    EXPECT_STREQ("IEC_STRUCT", engineDataTypeName(43));
+    EXPECT_STREQ("IEC_Q9STR", EngineDataTypeName(64));
+    EXPECT_STREQ("IEC_STRUCT", EngineDataTypeName(43));
 }
 
 TEST(FunctionTraceLines, EndLineCarriesTheErrorNumberAndItsSeverityMarks)
@@ -163,11 +163,11 @@ TEST(FunctionTraceLines, EndLineCarriesTheErrorNumberAndItsSeverityMarks)
         {0xFF0001, "END gl_X #####ERROR_ID=0xFF0001"},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> lines = linesOf("DB", [&] { traceEngineEnd("gl_X", c.rc); });
+        const std::vector<std::string> lines = linesOf("DB", [&] { TraceEngineEnd("gl_X", c.rc); });
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(c.expected, lines.back());
     }
-    const std::vector<std::string> begin = linesOf("DB", [] { traceEngineBegin("iec_TaskRead"); });
+    const std::vector<std::string> begin = linesOf("DB", [] { TraceEngineBegin("iec_TaskRead"); });
     EXPECT_EQ(std::vector<std::string>{"BEGIN iec_TaskRead"}, begin);
 }
 
@@ -184,8 +184,8 @@ TEST(EngineErrorIdFields, ComposeMasksEachFieldAndClearsTheReservedBits)
         EngineErrorId rc = ~0ull;
         composeEngineErrorId(c.number, c.subCode, c.module, rc);
         EXPECT_EQ(c.number & 0xFFFFFF, errorIdNumber(rc));
-        EXPECT_EQ(c.subCode & 0xFFFu, errorIdSubCode(rc));
-        EXPECT_EQ(c.module & 0xFFFFFF, errorIdModuleNumber(rc));
+        EXPECT_EQ(c.subCode & 0xFFFu, ErrorIdSubCode(rc));
+        EXPECT_EQ(c.module & 0xFFFFFF, ErrorIdModuleNumber(rc));
         EXPECT_EQ(0u, (rc >> 36) & 0xF);
     }
     EXPECT_EQ(0x20000u, errorIdSeverity(0x201EA));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "ModuleFixture.h"
 #include "classlib/cstring.h"
 
 TEST(Environment, AnsiCodePageIs1252)
@@ -23,9 +24,15 @@ TEST(Environment, FormatterKnowsSizedIntegers)
         EXPECT_EQ(c.expected, c.actual);
 }
 
-TEST(Environment, ModuleLoadsAndUnloads)
+// The module as the tests load it: beside its stand-ins, and gone again once unloaded.
+class EnvironmentModule : public qortest::ModuleTest
 {
-    HMODULE h = LoadLibraryA("ExtFuncs.dll");
-    ASSERT_NE(nullptr, h) << GetLastError();
-    EXPECT_TRUE(FreeLibrary(h));
+};
+
+TEST_F(EnvironmentModule, LoadsAndUnloads)
+{
+    EXPECT_NE(nullptr, m_hModule);
+    Unload();
+    EXPECT_EQ(nullptr, GetModuleHandleA("ExtFuncs.dll"));
+    Load();
 }

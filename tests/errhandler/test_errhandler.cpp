@@ -25,6 +25,10 @@ using qortest::DialogWatcher;
 namespace {
 
 const char kInternalError[] = "An internal error occured.";
+// The system's text of the out-of-memory code 0x8007000E.
+const char kOutOfMemoryText[] = "Out of memory.";
+// The system has no text of the unexpected-failure code 0x8000FFFF: string 8501 takes its place.
+const char kUnexpectedFailureText[] = "An internal error occurred while the command was carried out.";
 
 // The language library made the resource handle of module, strings and exceptions.
 class ErrHandlerTest : public ::testing::Test
@@ -63,13 +67,6 @@ protected:
         CString s;
         s.LoadString(nId);
         return s.str();
-    }
-
-    // The system's text of a code; string 8501 takes the place of a missing one.
-    static std::string SystemText(DWORD code)
-    {
-        std::string text = YAV::GetSystemErrorText(code);
-        return text.empty() ? Text(8501) : text;
     }
 
     // Runs fn and returns the boxes it showed (each closed with OK).
@@ -116,10 +113,10 @@ TEST_F(ErrHandlerTest, EachKindOfFailureShowsItsTextAndDetail)
         {"access denied", [&](CQORCmdContext& c) { CQORErrHandler::HandleError(denied, c); },
          [] { return Text(2091); }, [&] { return none; }},
         {"memory", [](CQORCmdContext& c) { CQORErrHandler::HandleError(YAV::CMemoryException("full", "m.cpp", 1), c); },
-         [] { return SystemText(0x8007000E); }, [&] { return none; }},
+         [] { return std::string(kOutOfMemoryText); }, [&] { return none; }},
         {"unexpected",
          [](CQORCmdContext& c) { CQORErrHandler::HandleError(YAV::CUnexpectedException("odd", "u.cpp", 1), c); },
-         [] { return SystemText(0x8000FFFF); }, [&] { return none; }},
+         [] { return std::string(kUnexpectedFailureText); }, [&] { return none; }},
         {"module", [&](CQORCmdContext& c) { CQORErrHandler::HandleError(module, c); },
          [] { return std::string("The module says no."); }, [&] { return none; }},
         {"class library memory",
@@ -128,7 +125,7 @@ TEST_F(ErrHandlerTest, EachKindOfFailureShowsItsTextAndDetail)
              CQORErrHandler::HandleError(e, c);
              e->Delete();
          },
-         [] { return SystemText(0x8007000E); }, [&] { return none; }},
+         [] { return std::string(kOutOfMemoryText); }, [&] { return none; }},
         {"class library other",
          [](CQORCmdContext& c) {
              ::CException* e = new ::CException;
@@ -137,7 +134,7 @@ TEST_F(ErrHandlerTest, EachKindOfFailureShowsItsTextAndDetail)
          },
          [] { return Text(8501); }, [&] { return none; }},
         {"std::bad_alloc", [](CQORCmdContext& c) { CQORErrHandler::HandleError(std::bad_alloc(), c); },
-         [] { return SystemText(0x8007000E); }, [&] { return none; }},
+         [] { return std::string(kOutOfMemoryText); }, [&] { return none; }},
         {"std::runtime_error", [](CQORCmdContext& c) { CQORErrHandler::HandleError(std::runtime_error("%s%n"), c); },
          [] { return Text(8501); }, [&] { return none; }},
         {"anything else", [](CQORCmdContext& c) { CQORErrHandler::HandleError(c); }, [] { return Text(8500); },
@@ -213,7 +210,7 @@ TEST_F(ErrHandlerTest, MissingStringsFallBackToTheInternalErrorText)
         [](CQORCmdContext& c) { CQORErrHandler::HandleError(std::logic_error("no"), c); },
         [](CQORCmdContext& c) { CQORErrHandler::HandleError(c); },
         // A module exception whose string is missing has no message.
-        [](CQORCmdContext& c) { CQORErrHandler::HandleError(YAV::CModuleException(8501, nullptr, YAV::CException::NO_CODE, "m.cpp", 1), c); },
+        [](CQORCmdContext& c) { CQORErrHandler::HandleError(YAV::CModuleException(8501, nullptr, YAV::CException::kNoCode, "m.cpp", 1), c); },
     };
     for (size_t i = 0; i < handlers.size(); ++i) {
         SCOPED_TRACE(i);

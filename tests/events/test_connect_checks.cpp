@@ -308,11 +308,11 @@ TEST_F(ConnectTest, Notifications)
     EXPECT_EQ(0, QOR_EXPORT(UVX_PostConnect)(m_hWindow));
     EXPECT_EQ(0, QOR_EXPORT(UVX_PostAssign)(m_hWindow, m_cpuId, Id("CPU1/Line/Sum/IN1"), Id("CPU1/Line/Detail/CI"),
                                             TRANS_ID));
-    char expected[200];
-    std::snprintf(expected, sizeof expected,
-                  "hParentWindow = 0x%08X, cpuId = %llu, varId = %llu, vekVarId = %llu, transId = %hu",
-                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWindow)), m_cpuId, Id("CPU1/Line/Sum/IN1"),
-                  Id("CPU1/Line/Detail/CI"), TRANS_ID);
+    const std::string expected = "hParentWindow = " + qortest::WindowText(m_hWindow) +
+                                 ", cpuId = " + std::to_string(m_cpuId) +
+                                 ", varId = " + std::to_string(Id("CPU1/Line/Sum/IN1")) +
+                                 ", vekVarId = " + std::to_string(Id("CPU1/Line/Detail/CI")) +
+                                 ", transId = " + std::to_string(TRANS_ID);
     EXPECT_EQ(1, Lines(YAV::TRACE_LEVEL_INFO, "UVX_PostAssign", expected));
     EXPECT_TRUE(ChartCalls("K4QOR_CheckDataVersion").empty());
 

@@ -125,10 +125,9 @@ TEST_F(ObjectCreateTest, TheParameterTraceAndTheVersionOfTheRootChart)
 {
     K4CF_Control()->answers.rootChartId = m_chartId;
     EXPECT_EQ(0, CreateBlock());
-    char expected[200];
-    std::snprintf(expected, sizeof expected,
-                  "hParentWindow = 0x%08X, cpuId = %llu, parentId = %llx,  new objectId %llx",
-                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWindow)), m_cpuId, m_chartId, m_blockId);
+    const std::string expected = "hParentWindow = " + qortest::WindowText(m_hWindow) +
+                                 ", cpuId = " + std::to_string(m_cpuId) + ", parentId = " +
+                                 qortest::HexText(m_chartId) + ",  new objectId " + qortest::HexText(m_blockId);
     EXPECT_EQ(1, Lines(YAV::TRACE_LEVEL_INFO, OBJECT_CREATE, expected));
     ASSERT_EQ(1u, ChartCalls("K4QOR_RootPlanFromVarOrBlock").size());
     const std::vector<K4ChrtFnCall> checks = ChartCalls("K4QOR_CheckQORVersion");
@@ -252,12 +251,10 @@ TEST_P(BlockDialog, ClearsWordsSixToEleven)
         EXPECT_EQ(cleared ? 0 : 100 + k, offline[k]) << k;
         EXPECT_EQ(cleared ? 0 : 200 + k, online[k]) << k;
     }
-    char expected[300];
-    std::snprintf(expected, sizeof expected,
-                  "hParentWindow = 0x%08X, cpuId = %llu, objectId = %llu, sizeSelect = %hu, *pOffline = 100, "
-                  "*pOnline = 200, transId = %hu",
-                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWindow)), m_cpuId, m_blockId, c.sizeSelect,
-                  TRANS_ID);
+    const std::string expected = "hParentWindow = " + qortest::WindowText(m_hWindow) +
+                                 ", cpuId = " + std::to_string(m_cpuId) + ", objectId = " +
+                                 std::to_string(m_blockId) + ", sizeSelect = " + std::to_string(c.sizeSelect) +
+                                 ", *pOffline = 100, *pOnline = 200, transId = " + std::to_string(TRANS_ID);
     EXPECT_EQ(1, Lines(YAV::TRACE_LEVEL_INFO, "UVX_BlockDialog", expected));
 }
 
@@ -283,9 +280,9 @@ TEST_F(EventsTest, BlockDialogRefusals)
 TEST_F(EventsTest, ChartHelpIsLeftToTheHost)
 {
     EXPECT_EQ(2, QOR_EXPORT(UVX_ChartHelp)(m_hWindow, m_cpuId, m_chartId));
-    char expected[200];
-    std::snprintf(expected, sizeof expected, "hParentWindow = 0x%08X, cpuId = %llu, chartId = %llu, ",
-                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWindow)), m_cpuId, m_chartId);
+    const std::string expected = "hParentWindow = " + qortest::WindowText(m_hWindow) +
+                                 ", cpuId = " + std::to_string(m_cpuId) + ", chartId = " + std::to_string(m_chartId) +
+                                 ", ";
     EXPECT_EQ(1, Lines(YAV::TRACE_LEVEL_INFO, "UVX_ChartHelp", expected));
     EXPECT_TRUE(ChartCalls("K4QOR_CheckDataVersion").empty());
     K4CF_Control()->answers.checkVersion = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "TraceLines.h"
 #include "k4chrtfn_control.h"
 #include "k4tracer_control.h"
 #include "q9sim.h"
@@ -96,9 +97,8 @@ TEST_F(ChartContainerInitTest, ChecksImportsAndCreatesTheUnitsInOrder)
 
     EXPECT_EQ(ALL_UNITS, Units());
 
-    char parameters[128];
-    std::snprintf(parameters, sizeof parameters, "hParentWindow = 0x%08X, cpuId = %llu, transId = 4660",
-                  static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWindow)), m_cpuId);
+    const std::string parameters = "hParentWindow = " + qortest::WindowText(m_hWindow) +
+                                   ", cpuId = " + std::to_string(m_cpuId) + ", transId = 4660";
     EXPECT_EQ((std::vector<std::string>{parameters, "silent copy or silent import"}),
               TextsOf("UVX_ChartContainerInit"));
     EXPECT_EQ((std::vector<std::string>{"ExtFuncs"}), TextsOf("AddAdditionalUnits"));

@@ -472,8 +472,9 @@ TEST_F(CopyEventsTest, CopyPostTracesItsParametersUnderItsContext)
     const ObjectId copy = HostCopy(m_line, m_cpu2);
     Forget();
     EXPECT_EQ(0, CopyPost(m_cpu2, m_cpu1, m_line, copy));
-    const std::string text = FormatString("cpuId = %I64x, old parentId = %I64x, old objectId %I64x, new objectId %I64x",
-                                          m_cpu2, m_cpu1, m_line, copy);
+    using qortest::HexText;
+    const std::string text = "cpuId = " + HexText(m_cpu2) + ", old parentId = " + HexText(m_cpu1) +
+                             ", old objectId " + HexText(m_line) + ", new objectId " + HexText(copy);
     EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectCopyPost", text));
     EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_GetTime").size()) << "the command context";
 }
@@ -497,10 +498,10 @@ TEST_F(CopyEventsTest, BlockTypeAndTaskCopiesOnlyAnswerNothingToDo)
         unsigned short result = 7;
         EXPECT_EQ(0, copy(m_hWindow, m_cpu1, m_cpu2, objectId, &result, TRANS_ID));
         EXPECT_EQ(0, result);
-        const std::string text =
-            FormatString("hParentWindow = 0x%08X, cpuId = %I64d, destinationCpuId = %I64d, %s = %I64d, transId = %hu",
-                         static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWindow)), m_cpu1, m_cpu2, c.label,
-                         objectId, TRANS_ID);
+        const std::string text = "hParentWindow = " + qortest::WindowText(m_hWindow) +
+                                 ", cpuId = " + std::to_string(m_cpu1) + ", destinationCpuId = " +
+                                 std::to_string(m_cpu2) + ", " + c.label + " = " + std::to_string(objectId) +
+                                 ", transId = " + std::to_string(TRANS_ID);
         EXPECT_EQ(1, qortest::CountTraceLines(2, c.name, text));
         EXPECT_EQ(0u, q9sim_CallCount("iec_TaskWrite"));
 
@@ -509,6 +510,69 @@ TEST_F(CopyEventsTest, BlockTypeAndTaskCopiesOnlyAnswerNothingToDo)
         EXPECT_EQ(1, copy(m_hWindow, m_cpu1, m_cpu2, objectId, &result, TRANS_ID));
         EXPECT_EQ(7, result);
         K4CF_Control()->answers.dataVersionRefused.clear();
+    }
+}
+
+// ---- Error paths ----
+
+TEST_F(CopyEventsTest, CopyPreOfAnObjectWhoseKindCannotBeReadDoesNothing)
+{
+    AddFault("iec_ObjectTypeGet", BAD_ARGUMENT, 1, m_line);
+    EXPECT_EQ(0, CopyPre(m_cpu2, m_cpu2, m_line));
+    EXPECT_TRUE(EngineCalls("gl_CpuIdGet").empty());
+    EXPECT_TRUE(EngineCalls("iec_TasksGet").empty());
+    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CopyBlockTypeImport").empty());
+    EXPECT_EQ((std::vector<std::string>{"Fast"}), Tasks("CPU2"));
+}
+
+TEST_F(CopyEventsTest, ChartWhoseSourceCpuIsUnknownCopiesNoTasks)
+{
+    // The chart branch asks once, also on the transient number; the source stays 0.
+    for (unsigned long long answer : {BAD_ARGUMENT, TRANSIENT}) {
+        SCOPED_TRACE(answer);
+        ASSERT_EQ(0, q9sim_LoadText(PROJECT)) << q9sim_LastError();
+        K4CF_Reset();
+        Forget();
+        AddFault("gl_CpuIdGet", answer, 1);
+        EXPECT_EQ(0, CopyPre(m_cpu2, m_cpu2, Id("CPU1/Line")));
+        EXPECT_EQ(1u, EngineCalls("gl_CpuIdGet").size());
+        // A top-level chart into a CPU that is not its source (0): the block types are imported from 0.
+        const std::vector<K4ChrtFnCall> imports = K4CF_Control()->CallsOf("K4QOR_CopyBlockTypeImport");
+        ASSERT_EQ(1u, imports.size());
+        EXPECT_EQ(LibraryId(0), imports[0].args[3]);
+        EXPECT_TRUE(EngineCalls("iec_TasksGet").empty());
+        EXPECT_TRUE(EngineCalls("iec_TaskWrite").empty());
+        EXPECT_EQ((std::vector<std::string>{"Fast"}), Tasks("CPU2"));
+    }
+}
+
+TEST_F(CopyEventsTest, GroupWhoseCommentCannotBeReadKeepsItsCopyWithoutOne)
+{
+    const ObjectId copy = HostCopy(m_line, m_cpu1);
+    Forget();
+    AddFault("gl_ObjectCommentGet", BAD_ARGUMENT, 0, Id("CPU1/Fast/Line"));
+    EXPECT_EQ(0, CopyPost(m_cpu1, m_cpu1, m_line, copy));
+    EXPECT_EQ(XMLID_LINE, GroupRecord("CPU1/Fast/Line(1)").GetXMLid()) << "the record is written first";
+    EXPECT_EQ("", CommentOf("CPU1/Fast/Line(1)"));
+    EXPECT_EQ("control loop", CommentOf("CPU1/Fast/Control(1)"));
+    EXPECT_EQ("details", CommentOf("CPU1/Slow/Detail(1)"));
+    EXPECT_EQ(2u, EngineCalls("gl_ObjectCommentSet").size());
+}
+
+TEST_F(CopyEventsTest, FailedRecordWriteEndsCopyPostAtItsBarrier)
+{
+    const ObjectId copy = HostCopy(m_line, m_cpu1);
+    Forget();
+    // The first group of the map (Control(1)) meets it; nothing after it is carried over.
+    AddFault("iec_BlobWrite", BAD_ARGUMENT, 1);
+    EXPECT_EQ(1, CopyPost(m_cpu1, m_cpu1, m_line, copy));
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "UVX_ObjectCopyPost", "Unexpected exception occured."));
+    EXPECT_EQ(1u, EngineCalls("iec_BlobWrite").size());
+    EXPECT_TRUE(EngineCalls("gl_ObjectCommentSet").empty());
+    for (const char* group : {"CPU1/Fast/Control(1)", "CPU1/Fast/Line(1)", "CPU1/Slow/Detail(1)"}) {
+        SCOPED_TRACE(group);
+        EXPECT_EQ(LONG(CBlobProcessingGroup::kDefaultXMLid), GroupRecord(group).GetXMLid());
+        EXPECT_EQ("", CommentOf(group));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DialogWatcher.h"
+#include "ModuleFixture.h"
 
 using qortest::DialogWatcher;
 
@@ -15,29 +16,16 @@ typedef int(__stdcall* MsgBoxByIdWithInserts)(HWND, UINT, std::vector<const char
 typedef int(__stdcall* MsgBoxByText)(HWND, UINT, const char*, long, long);
 typedef int(__stdcall* MsgBoxByTextAndDetail)(HWND, UINT, const char*, const char*, long, long);
 
-class ExportsTest : public ::testing::Test
+class ExportsTest : public qortest::ModuleTest
 {
 protected:
-    void SetUp() override
-    {
-        hModule = LoadLibraryA("ExtFuncs.dll");
-        ASSERT_NE(nullptr, hModule) << GetLastError();
-    }
-    void TearDown() override
-    {
-        if (hModule)
-            FreeLibrary(hModule);
-    }
-
     template <class F>
     F Resolve(const char* name)
     {
-        FARPROC p = GetProcAddress(hModule, name);
+        FARPROC p = GetProcAddress(m_hModule, name);
         EXPECT_NE(nullptr, p) << name;
         return reinterpret_cast<F>(reinterpret_cast<void*>(p));
     }
-
-    HMODULE hModule = nullptr;
 };
 
 TEST_F(ExportsTest, EachMessageBoxOverloadRunsUnderItsDecoratedName)

@@ -306,7 +306,6 @@ TEST_F(MenuTest, TheEditCheckAndTheChartGetterTraceTheirParameters)
 {
     char text[50];
     UINT32 available = 0, id = 0, flag = 0, active = 0, update = 0;
-    const unsigned hWnd = static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWindow));
     const size_t before = qortest::TraceLines().size();
     EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemGetV6_1)(m_hWindow, m_cpuId, 3, 0, &available, text, &id, &flag));
     EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemContextCheck)(m_hWindow, m_cpuId, 3, 1, m_blockId, &active, TRANS_ID));
@@ -323,12 +322,11 @@ TEST_F(MenuTest, TheEditCheckAndTheChartGetterTraceTheirParameters)
     for (size_t i = before; i < traced.size(); ++i)
         lines.push_back(FormatString("%d %s: ", traced[i].level, traced[i].function.c_str()) + traced[i].text);
     EXPECT_EQ((std::vector<std::string>{
-                  FormatString("2 UVX_EditMenuItemContextCheck: hParentWindow = 0x%08X, cpuId = %I64d, "
-                               "application = 3, index = 1, objectId = %I64d, transId = %hu",
-                               hWnd, m_cpuId, m_blockId, TRANS_ID),
-                  FormatString("2 UVX_ChartMenuItemGet: hParentWindow = 0x%08X, cpuId = %I64d, application = 4, "
-                               "index = 2",
-                               hWnd, m_cpuId)}),
+                  "2 UVX_EditMenuItemContextCheck: hParentWindow = " + qortest::WindowText(m_hWindow) +
+                      ", cpuId = " + std::to_string(m_cpuId) + ", application = 3, index = 1, objectId = " +
+                      std::to_string(m_blockId) + ", transId = " + std::to_string(TRANS_ID),
+                  "2 UVX_ChartMenuItemGet: hParentWindow = " + qortest::WindowText(m_hWindow) +
+                      ", cpuId = " + std::to_string(m_cpuId) + ", application = 4, index = 2"}),
               lines);
 }
 

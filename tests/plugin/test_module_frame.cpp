@@ -40,6 +40,52 @@ protected:
     }
 };
 
+TEST_F(LifecycleTest, StartUpLoadsTheLanguageLibraryAndUnloadFreesIt)
+{
+    Unload();
+    ASSERT_EQ(nullptr, GetModuleHandleA("k4plugrs.dll"));
+    K4CF_Reset();
+    k4tracer_Reset();
+    Load();
+
+    HMODULE hLanguage = GetModuleHandleA("k4plugrs.dll");
+    EXPECT_NE(nullptr, hLanguage) << "language library loaded at start-up";
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(hLanguage, path, MAX_PATH);
+    char own[MAX_PATH] = "";
+    GetModuleFileNameA(m_hModule, own, MAX_PATH);
+    std::string folder(own);
+    folder.erase(folder.find_last_of('\\') + 1);
+    EXPECT_STRCASEEQ((folder + "k4plugrs.dll").c_str(), path) << "beside the module";
+
+    std::vector<K4ChrtFnCall> help = K4CF_Control()->CallsOf("K4QOR_SetHelpFileName");
+    ASSERT_EQ(1u, help.size());
+    EXPECT_EQ("k4qormhx", help[0].args[0]);
+
+    // The installed trace object opens on the first line.
+    EXPECT_EQ(0, k4tracer_InitCount());
+    Initialize();
+    EXPECT_EQ(1, k4tracer_InitCount());
+    std::vector<qortest::TraceLine> lines = qortest::TraceLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(22u, lines[0].moduleId);
+    EXPECT_EQ(6u, lines[0].componentId);
+    EXPECT_EQ(2, lines[0].level);
+    EXPECT_EQ("UVX_Initialize", lines[0].function);
+    EXPECT_EQ("ExtFuncs", lines[0].text);
+
+    // Uninitialize removes and deletes it; later lines go nowhere.
+    EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+    EXPECT_EQ(1, k4tracer_DeInitCount());
+    const int count = k4tracer_LineCount();
+    EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+    EXPECT_EQ(count, k4tracer_LineCount());
+    EXPECT_EQ(1, k4tracer_DeInitCount());
+
+    Unload();
+    EXPECT_EQ(nullptr, GetModuleHandleA("k4plugrs.dll")) << "language library freed at unload";
+}
+
 TEST_F(LifecycleTest, LoadRefuseInitializeUninitializeUnload)
 {
     // Start-up: the grid kit is started for the class library 0x600, with defaults.

@@ -153,6 +153,33 @@ protected:
     {
         return std::vector<std::string>(paths.begin(), paths.end());
     }
+
+    // What a refusal leaves: the run sequences and pointers as they were, and
+    // no trace of an exception that reached the export's barrier (level 4).
+    struct Untouched
+    {
+        nlohmann::json sourcePointer = PointerOf("CPU1/Source");
+        nlohmann::json targetPointer = PointerOf("CPU1/Target");
+        std::vector<std::string> source = RunSeqOf("CPU1/Fast/Source");
+        std::vector<std::string> target = RunSeqOf("CPU1/Fast/Target");
+        std::vector<std::string> slow = RunSeqOf("CPU1/Slow");
+    };
+    static void ExpectUntouched(const Untouched& before)
+    {
+        EXPECT_EQ(before.sourcePointer, PointerOf("CPU1/Source"));
+        EXPECT_EQ(before.targetPointer, PointerOf("CPU1/Target"));
+        EXPECT_EQ(before.source, RunSeqOf("CPU1/Fast/Source"));
+        EXPECT_EQ(before.target, RunSeqOf("CPU1/Fast/Target"));
+        EXPECT_EQ(before.slow, RunSeqOf("CPU1/Slow"));
+        EXPECT_TRUE(K4CF_Control()->groupPositions.empty());
+        for (const qortest::TraceLine& line : qortest::TraceLines())
+            EXPECT_NE(4, line.level) << line.function << ": " << line.text;
+    }
+    // The parameter lines of the export, at level 2.
+    static int ParameterLines(const char* lpszExport, const std::string& text)
+    {
+        return qortest::CountTraceLines(2, lpszExport, text);
+    }
 };
 
 TEST_F(MoveEventsTest, PointerStandingBehindTheLeavingBlockStepsOffIt)
@@ -176,8 +203,9 @@ TEST_F(MoveEventsTest, PointerStandingBehindTheLeavingBlockStepsOffIt)
         EXPECT_EQ(0, MovePre(Id("CPU1/Target"), Id(c.block)));
         EXPECT_EQ(c.pointerAfter, PointerOf("CPU1/Source"));
         EXPECT_EQ(c.sets, EngineCalls("gl_LocalRunSeqPtrSet").size());
-        const std::string text = FormatString("cpuId = %I64x, new parentId = %I64x, old objectId %I64x", m_cpuId,
-                                              Id("CPU1/Target"), Id(c.block));
+        const std::string text = "cpuId = " + qortest::HexText(m_cpuId) + ", new parentId = " +
+                                 qortest::HexText(Id("CPU1/Target")) + ", old objectId " +
+                                 qortest::HexText(Id(c.block));
         EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectMovePre", text));
     }
 }
@@ -214,8 +242,15 @@ TEST_F(MoveEventsTest, MovePreRefusesAndFails)
         LoadProject();
         K4CF_Reset();
         Forget();
+        const Untouched before;
         c.arrange();
         EXPECT_EQ(1, MovePre(Id("CPU1/Target"), Id(c.object)));
+        ExpectUntouched(before);
+        const int lines = ParameterLines("UVX_ObjectMovePre", "cpuId = " + qortest::HexText(m_cpuId) +
+                                                                 ", new parentId = " +
+                                                                 qortest::HexText(Id("CPU1/Target")) +
+                                                                 ", old objectId " + qortest::HexText(Id(c.object)));
+        EXPECT_EQ(std::string(c.name) == "data version" ? 0 : 1, lines);
     }
     // The data-version refusal comes before the parameter trace.
     K4CF_Reset();
@@ -228,9 +263,10 @@ TEST_F(MoveEventsTest, MovePreRefusesAndFails)
 TEST_F(MoveEventsTest, MovePostWithoutOldParentAnswersAfterItsTrace)
 {
     EXPECT_EQ(0, MovePost(0, Id("CPU1/Source/S2"), Id("CPU1/Source/S2")));
-    const std::string text =
-        FormatString("cpuId = %I64x, old parentId = %I64x, old objectId %I64x, new objectId %I64x", m_cpuId,
-                     ObjectId(0), Id("CPU1/Source/S2"), Id("CPU1/Source/S2"));
+    using qortest::HexText;
+    const std::string s2 = HexText(Id("CPU1/Source/S2"));
+    const std::string text = "cpuId = " + HexText(m_cpuId) + ", old parentId = 0, old objectId " + s2 +
+                             ", new objectId " + s2;
     EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectMovePost", text));
     EXPECT_TRUE(K4CF_Control()->calls.empty()) << "no command context, no check";
     EXPECT_EQ(0u, q9sim_CallCount("gl_LocalRunSeqPtrGet"));
@@ -239,10 +275,10 @@ TEST_F(MoveEventsTest, MovePostWithoutOldParentAnswersAfterItsTrace)
     const ObjectId s1 = Id("CPU1/Source/S1");
     EXPECT_EQ(0, HostMove("CPU1/Source/S1", "CPU1/Source/Part"));
     EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_GetTime").size());
-    EXPECT_EQ(2, qortest::CountTraceLines(
-                     2, "UVX_ObjectMovePost",
-                     FormatString("cpuId = %I64x, old parentId = %I64x, old objectId %I64x, new objectId %I64x",
-                                  m_cpuId, Id("CPU1/Source"), s1, s1)));
+    EXPECT_EQ(2, qortest::CountTraceLines(2, "UVX_ObjectMovePost",
+                                          "cpuId = " + HexText(m_cpuId) + ", old parentId = " +
+                                              HexText(Id("CPU1/Source")) + ", old objectId " + HexText(s1) +
+                                              ", new objectId " + HexText(s1)));
 }
 
 TEST_F(MoveEventsTest, BlockMovedInsideItsRootChartChangesNothing)
@@ -375,8 +411,16 @@ TEST_F(MoveEventsTest, MovePostRefusesAndFails)
         const ObjectId moved = q9sim_Move(objectId, Id("CPU1/Target"));
         ASSERT_EQ(objectId, moved);
         Forget();
+        const Untouched before;
         c.arrange();
         EXPECT_EQ(1, MovePost(Id("CPU1/Source"), objectId, moved));
+        ExpectUntouched(before);
+        // Traced before and again under the command context.
+        EXPECT_EQ(2, ParameterLines("UVX_ObjectMovePost", "cpuId = " + qortest::HexText(m_cpuId) +
+                                                              ", old parentId = " +
+                                                              qortest::HexText(Id("CPU1/Source")) +
+                                                              ", old objectId " + qortest::HexText(objectId) +
+                                                              ", new objectId " + qortest::HexText(moved)));
     }
 }
 

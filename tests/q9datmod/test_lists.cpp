@@ -60,7 +60,7 @@ TEST_F(EngineTest, ListsEndWithTheirLastElementOrAnswerNoneWhenEmpty)
 TEST_F(EngineTest, ElementsComeWithTheirKinds)
 {
     ObjectId id = 0;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    IEC_OBJECT_TYPE kind = kObjectTypePreset;
     EXPECT_EQ(0u, Number(iec_TaskElementsGet(M_FIRST, IEC_SELECT_ALL, Id("CPU1/OB1"), &id, &kind, kNoTransaction)));
     EXPECT_EQ(IEC_OBJ_PROCESSING_GROUP, kind);
     EXPECT_EQ(166u, Number(iec_TaskElementsGet(M_NEXT, IEC_SELECT_ALL, Id("CPU1/OB1"), &id, &kind, kNoTransaction)));
@@ -135,7 +135,7 @@ TEST_F(EngineTest, ConnectionsAreListedFromBothEnds)
     auto sourcesOf = [](ObjectId sink) {
         std::vector<Source> found;
         for (MODE mode = M_FIRST;; mode = M_NEXT) {
-            Source s{0, kListObjectTypePreset, 0, ""};
+            Source s{0, kObjectTypePreset, 0, ""};
             Iec_TextualRef ref{};
             ref.connectionFlag = 1;
             const std::uint32_t number =
@@ -163,7 +163,7 @@ TEST_F(EngineTest, ConnectionsAreListedFromBothEnds)
     EXPECT_TRUE(sourcesOf(Id("CPU1/Tank/Sum/IN2")).empty());
 
     ObjectId sink = 0;
-    IEC_OBJECT_TYPE kind = kListObjectTypePreset;
+    IEC_OBJECT_TYPE kind = kObjectTypePreset;
     BOOL isConnection = FALSE;
     std::int32_t flag = 0;
     EXPECT_EQ(166u, Number(iec_SinksGet(M_FIRST, Id("CPU1/Tank/Sum/OUT"), &sink, &kind, &isConnection, &flag,

@@ -575,26 +575,36 @@ LRESULT CALLBACK DialogDriver::WindowProc(HWND hWnd, UINT message, WPARAM wParam
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
+DialogDriver::Open& DialogDriver::Register(HWND hDialog)
+{
+    Open dialog;
+    dialog.hwnd = hDialog;
+    dialog.record = NewRecord(hDialog);
+    m_open.push_back(dialog);
+    return m_open.back();
+}
+
 void DialogDriver::OnDialogOpened(HWND hDialog)
 {
     if (FindOpen(hDialog))
         return;
-    Open dialog;
-    dialog.hwnd = hDialog;
-    dialog.record = NewRecord(hDialog);
+    const DialogView view = RecordOf(Register(hDialog)).opened;
     Actions actions;
     try {
         if (m_plan)
-            actions = m_plan(m_records.back().opened);
+            actions = m_plan(view);
     } catch (const std::exception& e) {
         actions = {Cancel(std::string("its plan failed: ") + e.what())};
     } catch (...) {
         actions = {Cancel("its plan failed")};
     }
-    dialog.actions.assign(actions.begin(), actions.end());
-    m_open.push_back(dialog);
-    if (dialog.actions.empty())
-        StartTimeout(m_open.back());
+    // The plan may have run a dialog of its own.
+    Open* open = FindOpen(hDialog);
+    if (!open)
+        return;
+    open->actions.assign(actions.begin(), actions.end());
+    if (open->actions.empty())
+        StartTimeout(*open);
     Schedule();
 }
 
@@ -669,8 +679,14 @@ void DialogDriver::CancelDialog(Open& dialog, const std::string& reason)
         Problem(dialog, reason + "; cancelled");
     dialog.actions.clear();
     dialog.focusAsked = false;
+    dialog.cancelled = true;
     PostMessageA(dialog.hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog.hwnd, IDCANCEL)));
+    // One that does not give way to the cancel is destroyed after the time-out.
+    if (dialog.timer)
+        KillTimer(m_hWnd, dialog.timer);
+    dialog.timer = 0;
+    StartTimeout(dialog);
 }
 
 void DialogDriver::StartTimeout(Open& dialog)
@@ -690,8 +706,14 @@ void DialogDriver::OnTimeout(UINT_PTR timer)
     }
     for (Open& o : m_open)
         if (o.timer == timer) {
-            if (IsWindow(o.hwnd) && o.actions.empty())
+            if (!IsWindow(o.hwnd) || !o.actions.empty())
+                return;
+            if (o.cancelled) {
+                Problem(o, "still open " + std::to_string(m_timeoutMs) + " ms after it was cancelled; destroyed");
+                DestroyWindow(o.hwnd);
+            } else {
                 CancelDialog(o, "still open " + std::to_string(m_timeoutMs) + " ms after its actions");
+            }
             return;
         }
 }
@@ -898,17 +920,13 @@ void DialogDriver::ReleaseModifiers()
 bool DialogDriver::Run(HWND hDialog, Actions actions)
 {
     Open* dialog = FindOpen(hDialog);
-    if (!dialog) {
-        Open o;
-        o.hwnd = hDialog;
-        o.record = NewRecord(hDialog);
-        m_open.push_back(o);
-        dialog = &m_open.back();
-    }
+    if (!dialog)
+        dialog = &Register(hDialog);
     if (dialog->timer) {
         KillTimer(m_hWnd, dialog->timer);
         dialog->timer = 0;
     }
+    dialog->cancelled = false;
     dialog->actions.insert(dialog->actions.end(), actions.begin(), actions.end());
     Schedule();
     DWORD start = GetTickCount();

@@ -18,7 +18,8 @@
 //
 // An action that a user could not do (a missing, hidden or disabled control)
 // is a problem and cancels its dialog; so does a dialog still open when its
-// actions are done and the time-out has passed.
+// actions are done and the time-out has passed. One that stays open a further
+// time-out after it was cancelled is destroyed.
 
 #include <windows.h>
 
@@ -186,12 +187,15 @@ private:
         size_t record = 0;        // in m_records, until taken
         std::deque<Action> actions;
         bool focusAsked = false;  // the front action asked for the focus
+        bool cancelled = false;   // the driver cancelled it
         UINT_PTR timer = 0;       // its time-out once its actions are done
         DWORD hiddenSince = 0;    // tick count since it waits to be shown
     };
 
     static LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // A new record and entry of an open dialog.
+    Open& Register(HWND hDialog);
     void OnDialogOpened(HWND hDialog);
     void OnDialogClosed(HWND hDialog);
     void Schedule();

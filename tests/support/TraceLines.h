@@ -1,6 +1,11 @@
 #pragma once
-// What the trace stand-in received, as plain records.
+// What the trace stand-in received, as plain records; and the values in them,
+// to write expected lines out: the texts as literals, the values spliced in.
 
+#include <windows.h>
+
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,23 @@ inline std::vector<TraceLine> TraceLines()
         if (k4tracer_GetLine(i, &line))
             lines.push_back(TraceLine{line.moduleId, line.componentId, line.level, line.function, line.text});
     return lines;
+}
+
+// A value in lower-case hexadecimal without leading zeros ("1a00f").
+inline std::string HexText(unsigned long long value)
+{
+    std::ostringstream text;
+    text << std::hex << value;
+    return text.str();
+}
+
+// A window handle as the parameter lines show it: "0x" and eight upper-case digits of its low half.
+inline std::string WindowText(HWND hWnd)
+{
+    std::ostringstream text;
+    text << "0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0')
+         << static_cast<unsigned>(reinterpret_cast<UINT_PTR>(hWnd));
+    return text.str();
 }
 
 // Lines of this level, function and text.

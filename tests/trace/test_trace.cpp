@@ -57,11 +57,14 @@ public:
 };
 
 // An instance that holds each call until the test lets it go.
+// The first call blocks until it is released; later calls are counted.
 class BlockingTrace : public YAV::ITrace
 {
 public:
     HANDLE entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> calls{0};
+    std::atomic<bool> firstLeft{false};   // the blocked call has left the instance
     ~BlockingTrace() override
     {
         CloseHandle(entered);
@@ -70,8 +73,11 @@ public:
     void TraceException(const YAV::CException&, int) override {}
     void Trace(int, const char*, const char*, va_list) override
     {
+        if (calls++ > 0)
+            return;
         SetEvent(entered);
         WaitForSingleObject(release, INFINITE);
+        firstLeft = true;
     }
     void Trace(int, const char*, const char*, ...) override {}
 };
@@ -85,16 +91,26 @@ TEST(Trace, ClearTraceWaitsForCallsInFlight)
     std::thread caller([] { YAV::Trace(2, "f", "x"); });
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(trace.entered, 10000));
     std::atomic<bool> cleared{false};
+    std::atomic<bool> leftBeforeCleared{false};
     std::thread clearer([&] {
         YAV::ClearTrace();
+        leftBeforeCleared = trace.firstLeft.load();
         cleared = true;
     });
-    Sleep(200);
+    // ClearTrace has begun once a call no longer reaches the instance.
+    for (;;) {
+        const int before = trace.calls;
+        YAV::Trace(2, "probe", "x");
+        if (trace.calls == before)
+            break;
+        SwitchToThread();
+    }
     EXPECT_FALSE(cleared) << "ClearTrace returned while a call still used the instance";
     SetEvent(trace.release);
     clearer.join();
     caller.join();
     EXPECT_TRUE(cleared);
+    EXPECT_TRUE(leftBeforeCleared) << "ClearTrace returned before the call left the instance";
 }
 
 TEST(Trace, WithoutInstalledTraceDoesNothing)
