@@ -1,0 +1,172 @@
+#pragma once
+// The state behind a COM stand-in's control interface: faults that make a
+// method answer a chosen HRESULT and status, the record of every call as
+// JSON, and the classes whose creation is refused. Methods run through Call,
+// which records them, fires faults and keeps exceptions inside the method.
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "classlib/atlcom.h"
+
+namespace comkit {
+
+using Json = nlohmann::ordered_json;
+
+// UTF-16 and UTF-8 texts.
+std::string Utf8(const std::wstring& wide);
+std::wstring Wide(const std::string& utf8);
+// Wide texts as UTF-8 for the record; null gives JSON null.
+Json JsonText(const wchar_t* psz);
+Json JsonText(const char* psz);
+// An HRESULT as the record writes it: "0x80004005".
+std::string HrText(HRESULT hr);
+
+// Texts handed out to a thread, each valid until the thread's next one (no
+// thread_local objects in a DLL).
+class ThreadTexts
+{
+public:
+    const char* Keep(std::string text);
+
+private:
+    std::mutex m_mutex;
+    std::map<DWORD, std::string> m_texts;
+};
+
+class StandIn
+{
+public:
+    StandIn(std::vector<std::string> methods, std::vector<std::string> classes);
+
+    // Back to the start: no faults, no calls, every class served.
+    void Reset();
+
+    // method answers hr (and writes status where it has a status word) on its
+    // nth call from now (0: every call) without doing its work. False for an
+    // unknown method.
+    bool AddFault(const char* pszMethod, HRESULT hr, DWORD status, unsigned nth);
+    void ClearFaults();
+
+    // Refuses (or serves again) the creation of a class, by name.
+    bool RefuseClass(const char* pszClass, bool bRefuse);
+    // The class factory of T, or REGDB_E_CLASSNOTREG while its class is refused.
+    template <class T>
+    HRESULT GetClassObject(const char* pszClass, REFIID riid, void** ppv)
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (IsRefused(pszClass))
+            return REGDB_E_CLASSNOTREG;
+        return ATL::CComClassFactory<T>::Get(riid, ppv);
+    }
+
+    // One method call: recorded with its arguments; a fault answers for it;
+    // otherwise body(entry) does the work, may add to the entry and answers
+    // the HRESULT. pStatus, when given, is the method's status word.
+    template <class Body>
+    HRESULT Call(const char* pszMethod, Json args, DWORD* pStatus, Body&& body) noexcept
+    {
+        try {
+            Json entry = {{"method", pszMethod}, {"args", std::move(args)}};
+            HRESULT hr = S_OK;
+            DWORD status = 0;
+            if (TakeFault(pszMethod, hr, status)) {
+                if (pStatus)
+                    *pStatus = status;
+                entry["fault"] = true;
+            } else {
+                hr = body(entry);
+            }
+            entry["hr"] = HrText(hr);
+            if (pStatus)
+                entry["status"] = *pStatus;
+            Record(std::move(entry));
+            return hr;
+        } catch (...) {
+            return E_UNEXPECTED;
+        }
+    }
+    // A record that is no method call (a callback the stand-in made).
+    void Record(Json entry);
+
+    // The record as a JSON array text, valid until the thread's next question.
+    const char* CallsText();
+    // Calls of one method (all for null).
+    int CallCount(const char* pszMethod);
+    void ClearCalls();
+
+private:
+    bool TakeFault(const std::string& method, HRESULT& hr, DWORD& status);
+    bool IsRefused(const std::string& cls);
+
+    struct Fault
+    {
+        HRESULT hr;
+        DWORD status;
+        unsigned nth;   // 0: every call
+        unsigned seen;
+    };
+
+    std::recursive_mutex m_mutex;
+    const std::set<std::string> m_methods;
+    const std::set<std::string> m_classes;
+    std::multimap<std::string, Fault> m_faults;
+    std::set<std::string> m_refused;
+    std::vector<Json> m_calls;
+    ThreadTexts m_texts;
+};
+
+} // namespace comkit
+
+// A placeholder slot of an interface: the host answers E_NOTIMPL.
+#define COMKIT_UNUSED_SLOT(n)                                                                                \
+    STDMETHOD(Unused##n)() override { return E_NOTIMPL; }
+
+// The control exports every COM stand-in has, prefix_FailMethod and so on
+// (docs/com-standins.md), over the StandIn standIn; and DllCanUnloadNow.
+#define COMKIT_CONTROL_EXPORTS(prefix, standIn)                                                         \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_FailMethod(const char* method, long hr,      \
+                                                                      unsigned long status,             \
+                                                                      unsigned nth)                     \
+    {                                                                                                   \
+        return (standIn).AddFault(method, hr, status, nth) ? 0 : -1;                                    \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_FaultsClear(void)                             \
+    {                                                                                                   \
+        (standIn).ClearFaults();                                                                        \
+        return 0;                                                                                       \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_RefuseClass(const char* name, int refuse)     \
+    {                                                                                                   \
+        return (standIn).RefuseClass(name, refuse != 0) ? 0 : -1;                                       \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) const char* __cdecl prefix##_Calls(void)                           \
+    {                                                                                                   \
+        return (standIn).CallsText();                                                                   \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_CallCount(const char* method)                 \
+    {                                                                                                   \
+        return (standIn).CallCount(method);                                                             \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_CallsClear(void)                              \
+    {                                                                                                   \
+        (standIn).ClearCalls();                                                                         \
+        return 0;                                                                                       \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) long __cdecl prefix##_LiveObjects(void)                            \
+    {                                                                                                   \
+        return ATL::_pAtlModule->GetLockCount();                                                        \
+    }                                                                                                   \
+    STDAPI DllCanUnloadNow()                                                                            \
+    {                                                                                                   \
+        return ATL::_pAtlModule->GetLockCount() == 0 ? S_OK : S_FALSE;                                  \
+    }
