@@ -66,8 +66,8 @@ public:
 
     STDMETHOD(isLangReservedName)(const char* pszContext, const char* pszName, DWORD* pStatus) override
     {
-        Json args = {{"context", comkit::JsonText(pszContext)}, {"name", comkit::JsonText(pszName)}};
-        return S().standIn.Call("isLangReservedName", std::move(args), pStatus, [&](Json&) {
+        auto args = [&] { return Json{{"context", comkit::JsonText(pszContext)}, {"name", comkit::JsonText(pszName)}}; };
+        return S().standIn.Call("isLangReservedName", args, pStatus, [&](Json&) {
             if (!pszName || !pStatus)
                 return E_POINTER;
             std::lock_guard<std::mutex> lock(S().mutex);
@@ -115,12 +115,14 @@ int __cdecl k4qwtkw_SetWord(const char* name, unsigned long status)
 {
     if (!name || !*name)
         return -1;
-    std::lock_guard<std::mutex> lock(S().mutex);
-    if (status)
-        S().words[Upper(name)] = status;
-    else
-        S().words.erase(Upper(name));
-    return 0;
+    return comkit::Guarded(-1, [&] {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        if (status)
+            S().words[Upper(name)] = status;
+        else
+            S().words.erase(Upper(name));
+        return 0;
+    });
 }
 
 int __cdecl k4qwtkw_ClearWords(void)

@@ -371,13 +371,10 @@ TEST_F(ProjectAccessTest, ClassCreationCanBeRefused)
     for (const Case& c : cases) {
         ASSERT_EQ(0, k4vekacc_RefuseClass(c.name, 1));
         YAV::CInterfacePtr<IUnknown> object;
-        EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(c.clsid, nullptr, CLSCTX_INPROC_SERVER, c.iid,
-                                                        reinterpret_cast<void**>(object.Receive())))
-            << c.name;
-        // Beyond the in-process server COM finds no other server either.
-        EXPECT_TRUE(FAILED(CoCreateInstance(c.clsid, nullptr, CLSCTX_ALL, c.iid,
-                                            reinterpret_cast<void**>(object.Receive()))))
-            << c.name;
+        for (DWORD context : {static_cast<DWORD>(CLSCTX_INPROC_SERVER), static_cast<DWORD>(CLSCTX_ALL)})
+            EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(c.clsid, nullptr, context, c.iid,
+                                                            reinterpret_cast<void**>(object.Receive())))
+                << c.name << " " << context;
         EXPECT_FALSE(object);
         ASSERT_EQ(0, k4vekacc_RefuseClass(c.name, 0));
         EXPECT_EQ(S_OK, CoCreateInstance(c.clsid, nullptr, CLSCTX_ALL, c.iid,

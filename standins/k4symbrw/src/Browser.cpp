@@ -177,16 +177,18 @@ STDMETHODIMP SymbolBrowser::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNam
 {
     if (!rgszNames || !rgDispId)
         return E_POINTER;
-    HRESULT hr = S_OK;
-    for (UINT i = 0; i < cNames; ++i) {
-        rgDispId[i] = DISPID_UNKNOWN;
-        for (const Method& method : METHODS)
-            if (rgszNames[i] && EqualNoCase(rgszNames[i], Wide(method.name)))
-                rgDispId[i] = method.id;
-        if (rgDispId[i] == DISPID_UNKNOWN)
-            hr = DISP_E_UNKNOWNNAME;
-    }
-    return hr;
+    return comkit::Guarded(E_UNEXPECTED, [&] {
+        HRESULT hr = S_OK;
+        for (UINT i = 0; i < cNames; ++i) {
+            rgDispId[i] = DISPID_UNKNOWN;
+            for (const Method& method : METHODS)
+                if (rgszNames[i] && EqualNoCase(rgszNames[i], Wide(method.name)))
+                    rgDispId[i] = method.id;
+            if (rgDispId[i] == DISPID_UNKNOWN)
+                hr = DISP_E_UNKNOWNNAME;
+        }
+        return hr;
+    });
 }
 
 STDMETHODIMP SymbolBrowser::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISPPARAMS* pDispParams,
@@ -199,13 +201,15 @@ STDMETHODIMP SymbolBrowser::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlag
         return E_POINTER;
     if (pDispParams->cArgs != pMethod->nArgs || pDispParams->cNamedArgs != 0)
         return DISP_E_BADPARAMCOUNT;
-    // In the order of the method's parameters.
-    std::vector<VARIANT*> args;
-    for (UINT i = pDispParams->cArgs; i > 0; --i)
-        args.push_back(&pDispParams->rgvarg[i - 1]);
     if (pVarResult)
         ::VariantInit(pVarResult);
-    const HRESULT hr = InvokeMethod(dispIdMember, args, pVarResult);
+    const HRESULT hr = comkit::Guarded(E_UNEXPECTED, [&] {
+        // In the order of the method's parameters.
+        std::vector<VARIANT*> args;
+        for (UINT i = pDispParams->cArgs; i > 0; --i)
+            args.push_back(&pDispParams->rgvarg[i - 1]);
+        return InvokeMethod(dispIdMember, args, pVarResult);
+    });
     if (hr == DISP_E_EXCEPTION && pExcepInfo) {
         *pExcepInfo = EXCEPINFO{};
         pExcepInfo->scode = E_FAIL;
@@ -233,7 +237,7 @@ HRESULT SymbolBrowser::InvokeMethod(DISPID id, const std::vector<VARIANT*>& args
         Json record = {{"browseType", Utf8(filter.browseType)}, {"browse", values[0]},  {"accessFilter", values[1]},
                        {"typeMask", values[2]},                 {"browseMode", values[3]}, {"reserved1", values[4]},
                        {"reserved2", values[5]}};
-        return S().standIn.Call("ShowSymbols", std::move(record), nullptr, [&](Json&) {
+        return S().standIn.Call("ShowSymbols", [&] { return std::move(record); }, nullptr, [&](Json&) {
             ShowSymbols(filter);
             return S_OK;
         });
@@ -247,7 +251,7 @@ HRESULT SymbolBrowser::InvokeMethod(DISPID id, const std::vector<VARIANT*>& args
         Json record = {{"chartName", Utf8(texts[0])}, {"projectName", Utf8(texts[1])}, {"chartId", Utf8(texts[2])},
                        {"reserved", pUnks[0] != nullptr}, {"project", pUnks[1] != nullptr},
                        {"callback", pUnks[2] != nullptr}};
-        return S().standIn.Call("Init", std::move(record), nullptr, [&](Json& entry) {
+        return S().standIn.Call("Init", [&] { return std::move(record); }, nullptr, [&](Json& entry) {
             Init(pUnks[1], pUnks[2]);
             entry["callbackKept"] = m_pCallback != nullptr;
             return pUnks[2] && !m_pCallback ? E_NOINTERFACE : S_OK;
@@ -260,10 +264,11 @@ HRESULT SymbolBrowser::InvokeMethod(DISPID id, const std::vector<VARIANT*>& args
         if (!ArgBstrRef(args[0], pText) || !ArgLong(args[1], value))
             return DISP_E_TYPEMISMATCH;
         Json record = {{"text", comkit::JsonText(pText ? *pText : nullptr)}, {"value", value}};
-        return S().standIn.Call(FindMethod(id)->name, std::move(record), nullptr, [](Json&) { return S_OK; });
+        return S().standIn.Call(
+            FindMethod(id)->name, [&] { return std::move(record); }, nullptr, [](Json&) { return S_OK; });
     }
     case DISPID_SYMBOLBROWSER_SELECTFROMTEXT:
-        return S().standIn.Call("SelectFromText", Json::object(), nullptr, [&](Json& entry) {
+        return S().standIn.Call("SelectFromText", [] { return Json::object(); }, nullptr, [&](Json& entry) {
             SelectFromText(entry);
             return S_OK;
         });
@@ -273,7 +278,7 @@ HRESULT SymbolBrowser::InvokeMethod(DISPID id, const std::vector<VARIANT*>& args
         if (!ArgText(args[0], text) || !ArgLong(args[1], direction))
             return DISP_E_TYPEMISMATCH;
         Json record = {{"text", Utf8(text)}, {"direction", direction}};
-        return S().standIn.Call("Find", std::move(record), nullptr, [&](Json& entry) {
+        return S().standIn.Call("Find", [&] { return std::move(record); }, nullptr, [&](Json& entry) {
             const bool found = Find(text, direction);
             entry["found"] = found;
             if (pVarResult) {
@@ -612,7 +617,7 @@ STDMETHODIMP SymbolBrowser::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSit
     case OLEIVERB_SHOW:
     case OLEIVERB_INPLACEACTIVATE:
     case OLEIVERB_UIACTIVATE:
-        return InPlaceActivate(pActiveSite, hwndParent, lprcPosRect);
+        return comkit::Guarded(E_UNEXPECTED, [&] { return InPlaceActivate(pActiveSite, hwndParent, lprcPosRect); });
     case OLEIVERB_HIDE:
         if (m_hWnd)
             ::ShowWindow(m_hWnd, SW_HIDE);
@@ -887,10 +892,10 @@ LRESULT CALLBACK SymbolBrowser::TreeProc(HWND hWnd, UINT message, WPARAM wParam,
         return ::DefWindowProcW(hWnd, message, wParam, lParam);
     const WNDPROC pfnTree = pThis->m_pfnTree;
     if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-        {
+        comkit::Guarded(0, [&] {
             std::lock_guard<std::mutex> lock(S().mutex);
-            ++S().keys[static_cast<int>(wParam)];
-        }
+            return ++S().keys[static_cast<int>(wParam)];
+        });
         // Enter opens or closes the selected node.
         if (wParam == VK_RETURN)
             if (HTREEITEM hItem = TreeView_GetSelection(hWnd))

@@ -35,7 +35,8 @@ using k4sb::S;
 
 std::string g_lastError;   // guarded by S().mutex
 
-// Runs a question to the control made last; null without one.
+// Runs a question to the control made last; the answer's default without
+// one, or when the question fails.
 template <class F>
 auto WithCurrent(F&& f) -> decltype(f(*static_cast<k4sb::SymbolBrowser*>(nullptr)))
 {
@@ -45,7 +46,7 @@ auto WithCurrent(F&& f) -> decltype(f(*static_cast<k4sb::SymbolBrowser*>(nullptr
         pCurrent = S().current;
     }
     using Result = decltype(f(*pCurrent));
-    return pCurrent ? f(*pCurrent) : Result();
+    return pCurrent ? comkit::Guarded(Result(), [&] { return f(*pCurrent); }) : Result();
 }
 
 int LoadTable(const std::string& json, const char* pszWhere)
@@ -112,21 +113,25 @@ int __cdecl k4symbrw_LoadSymbolsText(const char* json)
 
 int __cdecl k4symbrw_LoadSymbolsFile(const char* path)
 {
-    std::ifstream file(path ? path : "", std::ios::binary);
-    if (!file) {
-        std::lock_guard<std::mutex> lock(S().mutex);
-        g_lastError = std::string("cannot open ") + (path ? path : "(null)");
-        return -1;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return LoadTable(text.str(), (std::string(path) + ": ").c_str());
+    return comkit::Guarded(-1, [&] {
+        std::ifstream file(path ? path : "", std::ios::binary);
+        if (!file) {
+            std::lock_guard<std::mutex> lock(S().mutex);
+            g_lastError = std::string("cannot open ") + (path ? path : "(null)");
+            return -1;
+        }
+        std::stringstream text;
+        text << file.rdbuf();
+        return LoadTable(text.str(), (std::string(path) + ": ").c_str());
+    });
 }
 
 const char* __cdecl k4symbrw_LastError(void)
 {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().texts.Keep(g_lastError);
+    return comkit::Guarded("", [] {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        return S().texts.Keep(g_lastError);
+    });
 }
 
 int __cdecl k4symbrw_ClickSymbol(const char* path)
@@ -139,18 +144,22 @@ int __cdecl k4symbrw_ClickSymbol(const char* path)
 
 const char* __cdecl k4symbrw_Selected(void)
 {
-    const std::wstring path = WithCurrent([](k4sb::SymbolBrowser& control) { return control.SelectedPath(); });
-    return S().texts.Keep(k4sb::Utf8(path));
+    return comkit::Guarded("", [] {
+        const std::wstring path = WithCurrent([](k4sb::SymbolBrowser& control) { return control.SelectedPath(); });
+        return S().texts.Keep(k4sb::Utf8(path));
+    });
 }
 
 const char* __cdecl k4symbrw_Shown(void)
 {
-    const std::vector<std::wstring> paths =
-        WithCurrent([](k4sb::SymbolBrowser& control) { return control.ShownPaths(); });
-    comkit::Json shown = comkit::Json::array();
-    for (const std::wstring& path : paths)
-        shown.push_back(k4sb::Utf8(path));
-    return S().texts.Keep(shown.dump());
+    return comkit::Guarded("[]", [] {
+        const std::vector<std::wstring> paths =
+            WithCurrent([](k4sb::SymbolBrowser& control) { return control.ShownPaths(); });
+        comkit::Json shown = comkit::Json::array();
+        for (const std::wstring& path : paths)
+            shown.push_back(k4sb::Utf8(path));
+        return S().texts.Keep(shown.dump());
+    });
 }
 
 HWND __cdecl k4symbrw_ControlWindow(void)

@@ -8,6 +8,17 @@ namespace k4va {
 
 namespace {
 
+Json NoArgs()
+{
+    return Json::object();
+}
+
+// The arguments of a method of a 16-byte id.
+auto IdArgs(const GUID& id)
+{
+    return [id] { return Json{{"id", GuidText(id)}}; };
+}
+
 class AccessObject : public ATL::CComObjectRootEx<ATL::CComSingleThreadModel>, public IVEKAccess
 {
 public:
@@ -29,8 +40,8 @@ public:
 
     STDMETHOD(OpenProjectFromVEK_byCPU)(unsigned __int64 cpuId, unsigned short transId) override
     {
-        Json args = {{"cpuId", IdText(cpuId)}, {"transId", transId}};
-        return S().standIn.Call("OpenProjectFromVEK_byCPU", std::move(args), nullptr, [&](Json& entry) {
+        auto args = [&] { return Json{{"cpuId", IdText(cpuId)}, {"transId", transId}}; };
+        return S().standIn.Call("OpenProjectFromVEK_byCPU", args, nullptr, [&](Json& entry) {
             if (q9sim_Kind(cpuId) != KIND_RESOURCE) {
                 entry["why"] = "no CPU of the engine";
                 return E_INVALIDARG;
@@ -42,7 +53,7 @@ public:
 
     STDMETHOD(GetProjectObject)(IUnknown** ppProject) override
     {
-        return S().standIn.Call("GetProjectObject", Json::object(), nullptr, [&](Json& entry) {
+        return S().standIn.Call("GetProjectObject", NoArgs, nullptr, [&](Json& entry) {
             if (!ppProject)
                 return E_POINTER;
             *ppProject = nullptr;
@@ -54,7 +65,7 @@ public:
 
     STDMETHOD(GetIdObject)(unsigned __int64 objectId, GUID* pId) override
     {
-        return S().standIn.Call("GetIdObject", Json{{"objectId", IdText(objectId)}}, nullptr, [&](Json& entry) {
+        return S().standIn.Call("GetIdObject", [&] { return Json{{"objectId", IdText(objectId)}}; }, nullptr, [&](Json& entry) {
             if (!pId)
                 return E_POINTER;
             if (!IsOpen(entry))
@@ -71,19 +82,19 @@ public:
 
     STDMETHOD(GetObjectAsync)(GUID id, IUnknown** ppObject) override
     {
-        return S().standIn.Call("GetObjectAsync", Json{{"id", GuidText(id)}}, nullptr,
+        return S().standIn.Call("GetObjectAsync", IdArgs(id), nullptr,
                                 [&](Json& entry) { return GiveObject(id, ppObject, entry, false); });
     }
 
     STDMETHOD(BeginObjectChange)(GUID id, IUnknown** ppObject) override
     {
-        return S().standIn.Call("BeginObjectChange", Json{{"id", GuidText(id)}}, nullptr,
+        return S().standIn.Call("BeginObjectChange", IdArgs(id), nullptr,
                                 [&](Json& entry) { return GiveObject(id, ppObject, entry, true); });
     }
 
     STDMETHOD(EndObjectChange)(GUID id) override
     {
-        return S().standIn.Call("EndObjectChange", Json{{"id", GuidText(id)}}, nullptr, [&](Json& entry) {
+        return S().standIn.Call("EndObjectChange", IdArgs(id), nullptr, [&](Json& entry) {
             if (!IsOpen(entry))
                 return E_UNEXPECTED;
             Id objectId = 0;
@@ -99,7 +110,7 @@ public:
 
     STDMETHOD(CommitChanges)() override
     {
-        return S().standIn.Call("CommitChanges", Json::object(), nullptr, [&](Json& entry) {
+        return S().standIn.Call("CommitChanges", NoArgs, nullptr, [&](Json& entry) {
             if (!IsOpen(entry))
                 return E_UNEXPECTED;
             if (OpenChanges(0) == 0) {
@@ -114,7 +125,7 @@ public:
 
     STDMETHOD(GetIdDevice)(GUID* pId) override
     {
-        return S().standIn.Call("GetIdDevice", Json::object(), nullptr, [&](Json& entry) {
+        return S().standIn.Call("GetIdDevice", NoArgs, nullptr, [&](Json& entry) {
             if (!pId)
                 return E_POINTER;
             if (!IsOpen(entry))

@@ -66,9 +66,11 @@ public:
 
     STDMETHOD(setAlias)(const char* pszSymbolPath, const char* pszAlias, DWORD* pStatus) override
     {
-        Json args = {{"chart", IdText(m_id)}, {"symbolPath", comkit::JsonText(pszSymbolPath)},
-                     {"alias", comkit::JsonText(pszAlias)}};
-        return S().standIn.Call("setAlias", std::move(args), pStatus, [&](Json& entry) {
+        auto args = [&] {
+            return Json{{"chart", IdText(m_id)}, {"symbolPath", comkit::JsonText(pszSymbolPath)},
+                        {"alias", comkit::JsonText(pszAlias)}};
+        };
+        return S().standIn.Call("setAlias", args, pStatus, [&](Json& entry) {
             if (!pszAlias || !pStatus)
                 return E_POINTER;
             if (OpenChanges(m_id) == 0) {
@@ -90,8 +92,8 @@ public:
 
     STDMETHOD(getAlias)(const char* pszAlias, char** ppszSymbolPath, DWORD* pStatus) override
     {
-        Json args = {{"chart", IdText(m_id)}, {"alias", comkit::JsonText(pszAlias)}};
-        return S().standIn.Call("getAlias", std::move(args), pStatus, [&](Json& entry) {
+        auto args = [&] { return Json{{"chart", IdText(m_id)}, {"alias", comkit::JsonText(pszAlias)}}; };
+        return S().standIn.Call("getAlias", args, pStatus, [&](Json& entry) {
             if (!pszAlias || !ppszSymbolPath || !pStatus)
                 return E_POINTER;
             *ppszSymbolPath = nullptr;
@@ -112,7 +114,7 @@ public:
 
     STDMETHOD(getAliases)(char*** pppszAliases, DWORD* pCount, DWORD* pStatus) override
     {
-        return S().standIn.Call("getAliases", Json{{"chart", IdText(m_id)}}, pStatus, [&](Json& entry) {
+        return S().standIn.Call("getAliases", [&] { return Json{{"chart", IdText(m_id)}}; }, pStatus, [&](Json& entry) {
             if (!pppszAliases || !pCount || !pStatus)
                 return E_POINTER;
             *pppszAliases = nullptr;

@@ -39,8 +39,10 @@ public:
     STDMETHOD(RefreshChart)(tagTOD chart, const char* pszWindowTitle, DWORD* pStatus, long reserved) override
     {
         const Id chartId = ObjectOfDescriptor(chart);
-        Json args = {{"chart", IdText(chartId)}, {"title", comkit::JsonText(pszWindowTitle)}, {"reserved", reserved}};
-        return S().standIn.Call("RefreshChart", std::move(args), pStatus, [&](Json&) {
+        auto args = [&] {
+            return Json{{"chart", IdText(chartId)}, {"title", comkit::JsonText(pszWindowTitle)}, {"reserved", reserved}};
+        };
+        return S().standIn.Call("RefreshChart", args, pStatus, [&](Json&) {
             if (!pStatus)
                 return E_POINTER;
             *pStatus = q9sim_Kind(chartId) == KIND_CHART ? 0 : 1;

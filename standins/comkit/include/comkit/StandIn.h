@@ -57,26 +57,21 @@ public:
 
     // Refuses (or serves again) the creation of a class, by name.
     bool RefuseClass(const char* pszClass, bool bRefuse);
-    // The class factory of T, or REGDB_E_CLASSNOTREG while its class is refused.
+    bool IsRefused(const std::string& cls);
+    // The class factory of T; while its class is refused, creation answers
+    // REGDB_E_CLASSNOTREG (from the factory, so that COM looks for no other server).
     template <class T>
-    HRESULT GetClassObject(const char* pszClass, REFIID riid, void** ppv)
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (IsRefused(pszClass))
-            return REGDB_E_CLASSNOTREG;
-        return ATL::CComClassFactory<T>::Get(riid, ppv);
-    }
+    HRESULT GetClassObject(const char* pszClass, REFIID riid, void** ppv);
 
-    // One method call: recorded with its arguments; a fault answers for it;
-    // otherwise body(entry) does the work, may add to the entry and answers
-    // the HRESULT. pStatus, when given, is the method's status word.
-    template <class Body>
-    HRESULT Call(const char* pszMethod, Json args, DWORD* pStatus, Body&& body) noexcept
+    // One method call: recorded with its arguments (args() gives them); a
+    // fault answers for it; otherwise body(entry) does the work, may add to
+    // the entry and answers the HRESULT. pStatus, when given, is the method's
+    // status word. Nothing leaves it but the HRESULT.
+    template <class Args, class Body>
+    HRESULT Call(const char* pszMethod, Args&& args, DWORD* pStatus, Body&& body) noexcept
     {
         try {
-            Json entry = {{"method", pszMethod}, {"args", std::move(args)}};
+            Json entry = {{"method", pszMethod}, {"args", args()}};
             HRESULT hr = S_OK;
             DWORD status = 0;
             if (TakeFault(pszMethod, hr, status)) {
@@ -106,7 +101,6 @@ public:
 
 private:
     bool TakeFault(const std::string& method, HRESULT& hr, DWORD& status);
-    bool IsRefused(const std::string& cls);
 
     struct Fault
     {
@@ -125,6 +119,60 @@ private:
     ThreadTexts m_texts;
 };
 
+// f's answer, or the fallback when it throws: for the exports of a control
+// interface and for COM methods.
+template <class R, class F>
+R Guarded(R fallback, F&& f) noexcept
+{
+    try {
+        return f();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+// The class factory of a class whose creation a stand-in can refuse.
+template <class T>
+class RefusableClassFactory : public ATL::CComClassFactory<T>
+{
+public:
+    STDMETHOD(CreateInstance)(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override
+    {
+        if (!ppvObject)
+            return E_POINTER;
+        *ppvObject = nullptr;
+        if (m_pStandIn && m_pStandIn->IsRefused(m_class))
+            return REGDB_E_CLASSNOTREG;
+        return ATL::CComClassFactory<T>::CreateInstance(pUnkOuter, riid, ppvObject);
+    }
+
+    StandIn* m_pStandIn = nullptr;
+    std::string m_class;
+};
+
+template <class T>
+HRESULT StandIn::GetClassObject(const char* pszClass, REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    using Factory = ATL::CComObjectNoLock<RefusableClassFactory<T>>;
+    Factory* pFactory = nullptr;
+    HRESULT hr = Factory::CreateInstance(&pFactory);
+    if (FAILED(hr))
+        return hr;
+    pFactory->m_pStandIn = this;
+    hr = Guarded(E_OUTOFMEMORY, [&] {
+        pFactory->m_class = pszClass;
+        return S_OK;
+    });
+    pFactory->AddRef();
+    if (SUCCEEDED(hr))
+        hr = pFactory->QueryInterface(riid, ppv);
+    pFactory->Release();
+    return hr;
+}
+
 } // namespace comkit
 
 // A placeholder slot of an interface: the host answers E_NOTIMPL.
@@ -138,7 +186,7 @@ private:
                                                                       unsigned long status,             \
                                                                       unsigned nth)                     \
     {                                                                                                   \
-        return (standIn).AddFault(method, hr, status, nth) ? 0 : -1;                                    \
+        return comkit::Guarded(-1, [&] { return (standIn).AddFault(method, hr, status, nth) ? 0 : -1; }); \
     }                                                                                                   \
     extern "C" __declspec(dllexport) int __cdecl prefix##_FaultsClear(void)                             \
     {                                                                                                   \
@@ -147,15 +195,15 @@ private:
     }                                                                                                   \
     extern "C" __declspec(dllexport) int __cdecl prefix##_RefuseClass(const char* name, int refuse)     \
     {                                                                                                   \
-        return (standIn).RefuseClass(name, refuse != 0) ? 0 : -1;                                       \
+        return comkit::Guarded(-1, [&] { return (standIn).RefuseClass(name, refuse != 0) ? 0 : -1; });  \
     }                                                                                                   \
     extern "C" __declspec(dllexport) const char* __cdecl prefix##_Calls(void)                           \
     {                                                                                                   \
-        return (standIn).CallsText();                                                                   \
+        return comkit::Guarded("[]", [&] { return (standIn).CallsText(); });                            \
     }                                                                                                   \
     extern "C" __declspec(dllexport) int __cdecl prefix##_CallCount(const char* method)                 \
     {                                                                                                   \
-        return (standIn).CallCount(method);                                                             \
+        return comkit::Guarded(-1, [&] { return (standIn).CallCount(method); });                        \
     }                                                                                                   \
     extern "C" __declspec(dllexport) int __cdecl prefix##_CallsClear(void)                              \
     {                                                                                                   \
