@@ -78,27 +78,18 @@ public:
     }
 };
 
+HRESULT GetKeyWordsClassObject(REFIID riid, void** ppv)
+{
+    return S().standIn.GetClassObject<KeyWords>("QWTCompilerKeyWords", riid, ppv);
+}
+
+const comkit::ServerClass CLASSES[] = {
+    {&CLSID_QWTCompilerKeyWords, "Compiler key words", false, &GetKeyWordsClassObject},
+};
+
 } // namespace
 
-STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
-{
-    if (::IsEqualCLSID(rclsid, CLSID_QWTCompilerKeyWords))
-        return S().standIn.GetClassObject<KeyWords>("QWTCompilerKeyWords", riid, ppv);
-    if (ppv)
-        *ppv = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
-}
-
-STDAPI DllRegisterServer()
-{
-    return comkit::RegisterInprocServer(comkit::ThisModule(), CLSID_QWTCompilerKeyWords, "Compiler key words",
-                                        "Apartment", false);
-}
-
-STDAPI DllUnregisterServer()
-{
-    return comkit::UnregisterInprocServer(CLSID_QWTCompilerKeyWords);
-}
+COMKIT_SERVER_ENTRIES(CLASSES)
 
 COMKIT_CONTROL_EXPORTS(k4qwtkw, S().standIn)
 

@@ -120,22 +120,8 @@ TEST_F(SymbolHelpWrapperTest, ASelectedSymbolReachesTheDialogThroughTheCallback)
         EXPECT_EQ(0, k4symbrw_ClickSymbol("Io.Valve2"));
     });
     ASSERT_EQ(2u, dialog.reports.size());
-    const qortest::SymbolReport& level = dialog.reports[0];
-    EXPECT_EQ("Level", level.name);
-    EXPECT_EQ("Plant.Tank.Level", level.path);
-    EXPECT_EQ("REAL", level.typeName);
-    EXPECT_EQ("tank level", level.comment);
-    EXPECT_EQ(0x100u, level.flags);
-    EXPECT_EQ(0x03000000u, level.accessFlags);
-    EXPECT_EQ(1u, level.symbolId);
-    // Null text pointers: empty texts.
-    const qortest::SymbolReport& valve = dialog.reports[1];
-    EXPECT_TRUE(valve.nullName && valve.nullTypeName && valve.nullComment);
-    EXPECT_EQ("", valve.name);
-    EXPECT_EQ("", valve.typeName);
-    EXPECT_EQ("", valve.comment);
-    EXPECT_EQ("Io.Valve2", valve.path);
-    EXPECT_EQ(5u, valve.symbolId);
+    qortest::ExpectTankLevel(dialog.reports[0]);
+    qortest::ExpectValve2(dialog.reports[1]);
     for (const Json& report : qortest::CallsOf(k4symbrw_Calls(), "OnSymbolChanged"))
         EXPECT_EQ("0x00000000", report["hr"]);
 }

@@ -139,23 +139,12 @@ TEST_F(SymbolBrowserTest, AClickReportsTheSymbol)
     ASSERT_EQ(0, k4symbrw_ClickSymbol("Plant.Tank.Level"));
     EXPECT_EQ("Plant.Tank.Level", std::string(k4symbrw_Selected()));
     ASSERT_EQ(1u, m_side.reports.size());
-    const qortest::SymbolReport& level = m_side.reports[0];
-    EXPECT_EQ("Level", level.name);
-    EXPECT_EQ("Plant.Tank.Level", level.path);
-    EXPECT_EQ("REAL", level.typeName);
-    EXPECT_EQ("tank level", level.comment);
-    EXPECT_EQ(0x100u, level.flags);
-    EXPECT_EQ(0x03000000u, level.accessFlags);
-    EXPECT_EQ(1u, level.symbolId);
+    qortest::ExpectTankLevel(m_side.reports[0]);
 
     // Null texts of the table are null pointers; they read as empty texts.
     ASSERT_EQ(0, k4symbrw_ClickSymbol("Io.Valve2"));
     ASSERT_EQ(2u, m_side.reports.size());
-    const qortest::SymbolReport& valve = m_side.reports[1];
-    EXPECT_TRUE(valve.nullName && valve.nullTypeName && valve.nullComment);
-    EXPECT_EQ("", valve.name);
-    EXPECT_EQ("Io.Valve2", valve.path);
-    EXPECT_EQ(5u, valve.symbolId);
+    qortest::ExpectValve2(m_side.reports[1]);
 
     // A folder is no symbol.
     ASSERT_EQ(0, k4symbrw_ClickSymbol("Plant.Tank"));

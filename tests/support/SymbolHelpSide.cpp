@@ -20,6 +20,27 @@ const char SYMBOL_TABLE[] = R"({
   ]
 })";
 
+void ExpectTankLevel(const SymbolReport& report)
+{
+    EXPECT_EQ("Level", report.name);
+    EXPECT_EQ("Plant.Tank.Level", report.path);
+    EXPECT_EQ("REAL", report.typeName);
+    EXPECT_EQ("tank level", report.comment);
+    EXPECT_EQ(0x100u, report.flags);
+    EXPECT_EQ(0x03000000u, report.accessFlags);
+    EXPECT_EQ(1u, report.symbolId);
+}
+
+void ExpectValve2(const SymbolReport& report)
+{
+    EXPECT_TRUE(report.nullName && report.nullTypeName && report.nullComment);
+    EXPECT_EQ("", report.name);
+    EXPECT_EQ("", report.typeName);
+    EXPECT_EQ("", report.comment);
+    EXPECT_EQ("Io.Valve2", report.path);
+    EXPECT_EQ(5u, report.symbolId);
+}
+
 void RecordingDialogSide::OnSymbolChanged(const SymbolHelpRecord* pRecord)
 {
     SymbolReport report;

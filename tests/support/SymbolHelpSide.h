@@ -32,6 +32,11 @@ struct SymbolReport
     DWORD symbolId = 0;
 };
 
+// Checks the reports of two symbols of SYMBOL_TABLE: Plant.Tank.Level, and
+// Io.Valve2, whose texts are null pointers (empty texts).
+void ExpectTankLevel(const SymbolReport& report);
+void ExpectValve2(const SymbolReport& report);
+
 // Records what the wrapper and the callback object tell the dialog.
 class RecordingDialogSide : public IQORSymbolHelpDialog
 {

@@ -12,16 +12,6 @@ namespace {
 // Style bits of a dialog item that the control's window takes over.
 const DWORD CONTROL_STYLE_MASK = WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_DISABLED | WS_BORDER;
 
-template <class T>
-void ReleaseInterface(T*& p)
-{
-    if (p) {
-        T* q = p;
-        p = nullptr;
-        q->Release();
-    }
-}
-
 [[noreturn]] void ThrowDispatchFailure(HRESULT hr, EXCEPINFO& info)
 {
     if (hr == DISP_E_EXCEPTION) {
@@ -390,12 +380,12 @@ void COleControlSite::OnControlWindowDestroyed()
 
 void COleControlSite::ReleaseControl()
 {
-    ReleaseInterface(m_pDispatch);
-    ReleaseInterface(m_pInPlaceObject);
+    ATL::AtlRelease(m_pDispatch);
+    ATL::AtlRelease(m_pInPlaceObject);
     if (m_pObject) {
         m_pObject->Close(OLECLOSE_NOSAVE);
         m_pObject->SetClientSite(nullptr);
-        ReleaseInterface(m_pObject);
+        ATL::AtlRelease(m_pObject);
     }
     m_hWndCtrl = nullptr;
     m_bInPlaceActive = false;

@@ -67,6 +67,39 @@ HRESULT UnregisterInprocServer(REFCLSID clsid)
     return error == ERROR_FILE_NOT_FOUND ? S_OK : HRESULT_FROM_WIN32(error);
 }
 
+HRESULT GetServerClassObject(const ServerClass* pClasses, size_t nClasses, REFCLSID rclsid, REFIID riid,
+                             void** ppv)
+{
+    for (size_t i = 0; i < nClasses; ++i)
+        if (::IsEqualCLSID(rclsid, *pClasses[i].pClsid))
+            return pClasses[i].pfnGetClassObject(riid, ppv);
+    if (ppv)
+        *ppv = nullptr;
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+HRESULT RegisterServerClasses(const ServerClass* pClasses, size_t nClasses)
+{
+    for (size_t i = 0; i < nClasses; ++i) {
+        const HRESULT hr = RegisterInprocServer(ThisModule(), *pClasses[i].pClsid, pClasses[i].pszDescription,
+                                                "Apartment", pClasses[i].bControl);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT UnregisterServerClasses(const ServerClass* pClasses, size_t nClasses)
+{
+    HRESULT result = S_OK;
+    for (size_t i = 0; i < nClasses; ++i) {
+        const HRESULT hr = UnregisterInprocServer(*pClasses[i].pClsid);
+        if (FAILED(hr) && SUCCEEDED(result))
+            result = hr;
+    }
+    return result;
+}
+
 HRESULT RegisterServer(const char* pszDll)
 {
     HMODULE hModule = ::GetModuleHandleA(pszDll);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "comkit/ControlExports.h"
+
 #ifdef K4QWTKW_BUILD
 #define K4QWTKW_API __declspec(dllexport)
 #else
@@ -21,13 +23,7 @@ K4QWTKW_API void __cdecl k4qwtkw_Reset(void);
 K4QWTKW_API int __cdecl k4qwtkw_SetWord(const char* name, unsigned long status);
 K4QWTKW_API int __cdecl k4qwtkw_ClearWords(void);
 
-// As the other COM stand-ins: method "isLangReservedName", class "QWTCompilerKeyWords".
-K4QWTKW_API int __cdecl k4qwtkw_FailMethod(const char* method, long hr, unsigned long status, unsigned nth);
-K4QWTKW_API int __cdecl k4qwtkw_FaultsClear(void);
-K4QWTKW_API int __cdecl k4qwtkw_RefuseClass(const char* name, int refuse);
-K4QWTKW_API const char* __cdecl k4qwtkw_Calls(void);
-K4QWTKW_API int __cdecl k4qwtkw_CallCount(const char* method);
-K4QWTKW_API int __cdecl k4qwtkw_CallsClear(void);
-K4QWTKW_API long __cdecl k4qwtkw_LiveObjects(void);
+// Method "isLangReservedName", class "QWTCompilerKeyWords".
+COMKIT_DECLARE_CONTROL_EXPORTS(k4qwtkw, K4QWTKW_API)
 
 } // extern "C"

@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <unknwn.h>
 
+#include "comkit/ControlExports.h"
+
 #ifdef K4SYMBRW_BUILD
 #define K4SYMBRW_API __declspec(dllexport)
 #else
@@ -39,16 +41,9 @@ K4SYMBRW_API long __cdecl k4symbrw_SetSymbolText(const char* text);
 // The project object Init gave the control (its IUnknown, no reference added).
 K4SYMBRW_API IUnknown* __cdecl k4symbrw_InitProject(void);
 
-// As the other COM stand-ins: methods "ShowSymbols", "Init", "Method3",
-// "Method4", "SelectFromText", "Find"; class "QORSymbolBrowser". The record
-// holds the dispatch calls with their arguments and the control's callbacks
-// ({"callback": "OnSymbolChanged", ...}).
-K4SYMBRW_API int __cdecl k4symbrw_FailMethod(const char* method, long hr, unsigned long status, unsigned nth);
-K4SYMBRW_API int __cdecl k4symbrw_FaultsClear(void);
-K4SYMBRW_API int __cdecl k4symbrw_RefuseClass(const char* name, int refuse);
-K4SYMBRW_API const char* __cdecl k4symbrw_Calls(void);
-K4SYMBRW_API int __cdecl k4symbrw_CallCount(const char* method);
-K4SYMBRW_API int __cdecl k4symbrw_CallsClear(void);
-K4SYMBRW_API long __cdecl k4symbrw_LiveObjects(void);
+// Methods "ShowSymbols", "Init", "Method3", "Method4", "SelectFromText",
+// "Find"; class "QORSymbolBrowser". The record holds the dispatch calls with
+// their arguments and the control's callbacks ({"callback": "OnSymbolChanged", ...}).
+COMKIT_DECLARE_CONTROL_EXPORTS(k4symbrw, K4SYMBRW_API)
 
 } // extern "C"

@@ -54,10 +54,9 @@ void RegisterClasses()
         wc.hInstance = comkit::ThisModule();
         wc.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpfnWndProc = &SymbolBrowser::ControlProc;
+        wc.lpfnWndProc = &SymbolBrowser::FrameProc;
         wc.lpszClassName = CONTROL_CLASS;
         ::RegisterClassExW(&wc);
-        wc.lpfnWndProc = &SymbolBrowser::PanelProc;
         wc.lpszClassName = PANEL_CLASS;
         ::RegisterClassExW(&wc);
         INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TREEVIEW_CLASSES};
@@ -65,16 +64,6 @@ void RegisterClasses()
         return true;
     }();
     (void)registered;
-}
-
-template <class T>
-void ReleaseInterface(T*& p)
-{
-    if (p) {
-        T* q = p;
-        p = nullptr;
-        q->Release();
-    }
 }
 
 // Arguments of a dispatch call, converted; false for a type that does not convert.
@@ -144,7 +133,7 @@ void SymbolBrowser::FinalRelease()
 {
     InPlaceDeactivate();
     ReleaseCallers();
-    ReleaseInterface(m_pClientSite);
+    ATL::AtlRelease(m_pClientSite);
     std::lock_guard<std::mutex> lock(S().mutex);
     if (S().current == this)
         S().current = nullptr;
@@ -152,8 +141,8 @@ void SymbolBrowser::FinalRelease()
 
 void SymbolBrowser::ReleaseCallers()
 {
-    ReleaseInterface(m_pCallback);
-    ReleaseInterface(m_pProject);
+    ATL::AtlRelease(m_pCallback);
+    ATL::AtlRelease(m_pProject);
 }
 
 // ---- IDispatch ----
@@ -566,7 +555,7 @@ STDMETHODIMP SymbolBrowser::SetClientSite(IOleClientSite* pClientSite)
 {
     if (pClientSite)
         pClientSite->AddRef();
-    ReleaseInterface(m_pClientSite);
+    ATL::AtlRelease(m_pClientSite);
     m_pClientSite = pClientSite;
     return S_OK;
 }
@@ -728,8 +717,8 @@ HRESULT SymbolBrowser::InPlaceActivate(IOleClientSite* pActiveSite, HWND hwndPar
     OLEINPLACEFRAMEINFO info = {};
     info.cb = sizeof info;
     pInPlaceSite->GetWindowContext(&pFrame, &pDoc, &pos, &clip, &info);
-    ReleaseInterface(pFrame);
-    ReleaseInterface(pDoc);
+    ATL::AtlRelease(pFrame);
+    ATL::AtlRelease(pDoc);
     if (!CreateWindows(hParent, pos)) {
         pInPlaceSite->OnInPlaceDeactivate();
         pInPlaceSite->Release();
@@ -830,35 +819,14 @@ void SymbolBrowser::OnWindowDestroyed()
     m_nodes.clear();
 }
 
-LRESULT CALLBACK SymbolBrowser::ControlProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK SymbolBrowser::FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     SymbolBrowser* pThis = Owner(hWnd);
     if (pThis) {
         switch (message) {
         case WM_SIZE:
-            ::MoveWindow(pThis->m_hPanel, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-            return 0;
-        case WM_SETFOCUS:
-            ::SetFocus(pThis->m_hTree);
-            return 0;
-        case WM_NCDESTROY:
-            ::RemovePropW(hWnd, OWNER_PROPERTY);
-            pThis->OnWindowDestroyed();
-            break;
-        default:
-            break;
-        }
-    }
-    return ::DefWindowProcW(hWnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK SymbolBrowser::PanelProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    SymbolBrowser* pThis = Owner(hWnd);
-    if (pThis) {
-        switch (message) {
-        case WM_SIZE:
-            ::MoveWindow(pThis->m_hTree, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            // The control's window holds the panel, the panel the tree.
+            ::MoveWindow(::GetWindow(hWnd, GW_CHILD), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             return 0;
         case WM_SETFOCUS:
             ::SetFocus(pThis->m_hTree);
@@ -877,6 +845,8 @@ LRESULT CALLBACK SymbolBrowser::PanelProc(HWND hWnd, UINT message, WPARAM wParam
         }
         case WM_NCDESTROY:
             ::RemovePropW(hWnd, OWNER_PROPERTY);
+            if (hWnd == pThis->m_hWnd)
+                pThis->OnWindowDestroyed();
             break;
         default:
             break;

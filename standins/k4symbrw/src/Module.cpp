@@ -73,25 +73,15 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD dwReason, LPVOID lpReserved)
     return TRUE;
 }
 
-STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
-{
-    if (::IsEqualCLSID(rclsid, CLSID_QORSymbolBrowser))
-        return k4sb::GetBrowserClassObject(riid, ppv);
-    if (ppv)
-        *ppv = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
-}
+namespace {
 
-STDAPI DllRegisterServer()
-{
-    return comkit::RegisterInprocServer(comkit::ThisModule(), CLSID_QORSymbolBrowser, "QOR symbol browser",
-                                        "Apartment", true);
-}
+const comkit::ServerClass CLASSES[] = {
+    {&CLSID_QORSymbolBrowser, "QOR symbol browser", true, &k4sb::GetBrowserClassObject},
+};
 
-STDAPI DllUnregisterServer()
-{
-    return comkit::UnregisterInprocServer(CLSID_QORSymbolBrowser);
-}
+} // namespace
+
+COMKIT_SERVER_ENTRIES(CLASSES)
 
 COMKIT_CONTROL_EXPORTS(k4symbrw, S().standIn)
 

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "comkit/ControlExports.h"
+
 #ifdef K4VEKACC_BUILD
 #define K4VEKACC_API __declspec(dllexport)
 #else
@@ -19,18 +21,8 @@ extern "C" {
 // interface answered, no change open, no commit counted.
 K4VEKACC_API void __cdecl k4vekacc_Reset(void);
 
-// The method (by its name, as "setAlias") answers hr, and status where it has a
-// status word, on its nth call from now (0: every call), without doing its work.
-K4VEKACC_API int __cdecl k4vekacc_FailMethod(const char* method, long hr, unsigned long status, unsigned nth);
-K4VEKACC_API int __cdecl k4vekacc_FaultsClear(void);
-// "VEKAccess" or "VEKChartRefresh": creation answers REGDB_E_CLASSNOTREG while refused.
-K4VEKACC_API int __cdecl k4vekacc_RefuseClass(const char* name, int refuse);
-// Every call as a JSON array: {"method", "args", "hr", "status"} (status where the method has one).
-K4VEKACC_API const char* __cdecl k4vekacc_Calls(void);
-K4VEKACC_API int __cdecl k4vekacc_CallCount(const char* method);
-K4VEKACC_API int __cdecl k4vekacc_CallsClear(void);
-// COM objects of the stand-in alive now.
-K4VEKACC_API long __cdecl k4vekacc_LiveObjects(void);
+// Methods by their names ("setAlias"); classes "VEKAccess" and "VEKChartRefresh".
+COMKIT_DECLARE_CONTROL_EXPORTS(k4vekacc, K4VEKACC_API)
 
 // Whether chart objects answer "IVEKPlan" and the device object "IVEKDevice".
 K4VEKACC_API int __cdecl k4vekacc_SetInterface(const char* name, int available);

@@ -66,33 +66,16 @@ std::string IdText(Id id)
 
 using k4va::S;
 
-STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
-{
-    if (::IsEqualCLSID(rclsid, CLSID_VEKAccess))
-        return k4va::GetAccessClassObject(riid, ppv);
-    if (::IsEqualCLSID(rclsid, CLSID_VEKChartRefresh))
-        return k4va::GetRefreshClassObject(riid, ppv);
-    if (ppv)
-        *ppv = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
-}
+namespace {
 
-STDAPI DllRegisterServer()
-{
-    HRESULT hr = comkit::RegisterInprocServer(comkit::ThisModule(), CLSID_VEKAccess, "VEK project access",
-                                              "Apartment", false);
-    if (SUCCEEDED(hr))
-        hr = comkit::RegisterInprocServer(comkit::ThisModule(), CLSID_VEKChartRefresh, "VEK chart refresh",
-                                          "Apartment", false);
-    return hr;
-}
+const comkit::ServerClass CLASSES[] = {
+    {&CLSID_VEKAccess, "VEK project access", false, &k4va::GetAccessClassObject},
+    {&CLSID_VEKChartRefresh, "VEK chart refresh", false, &k4va::GetRefreshClassObject},
+};
 
-STDAPI DllUnregisterServer()
-{
-    HRESULT hr = comkit::UnregisterInprocServer(CLSID_VEKAccess);
-    const HRESULT hrRefresh = comkit::UnregisterInprocServer(CLSID_VEKChartRefresh);
-    return FAILED(hr) ? hr : hrRefresh;
-}
+} // namespace
+
+COMKIT_SERVER_ENTRIES(CLASSES)
 
 COMKIT_CONTROL_EXPORTS(k4vekacc, S().standIn)
 

@@ -21,21 +21,14 @@ char* TaskMemCopy(const std::string& text)
     return p;
 }
 
-class EngineObject : public ATL::CComObjectRootEx<ATL::CComSingleThreadModel>, public IUnknown
+// An engine object that answers one interface without methods of its own:
+// IUnknown for a plain object, IVEKDevice for the device.
+template <class Interface>
+class PlainObject : public ATL::CComObjectRootEx<ATL::CComSingleThreadModel>, public Interface
 {
 public:
-    BEGIN_COM_MAP(EngineObject)
-        COM_INTERFACE_ENTRY(IUnknown)
-    END_COM_MAP()
-
-    Id m_id = 0;
-};
-
-class DeviceObject : public ATL::CComObjectRootEx<ATL::CComSingleThreadModel>, public IVEKDevice
-{
-public:
-    BEGIN_COM_MAP(DeviceObject)
-        COM_INTERFACE_ENTRY(IVEKDevice)
+    BEGIN_COM_MAP(PlainObject)
+        COM_INTERFACE_ENTRY(Interface)
     END_COM_MAP()
 
     Id m_id = 0;
@@ -182,8 +175,8 @@ HRESULT NewObject(Id id, IUnknown** ppObject)
     if (kind == KIND_CHART && bPlan)
         return Make<ChartObject>(id, ppObject);
     if (kind == KIND_RESOURCE && bDevice)
-        return Make<DeviceObject>(id, ppObject);
-    return Make<EngineObject>(id, ppObject);
+        return Make<PlainObject<IVEKDevice>>(id, ppObject);
+    return Make<PlainObject<IUnknown>>(id, ppObject);
 }
 
 int OpenChanges(Id id)

@@ -39,6 +39,18 @@ private:
 // The module of this binary (each binary links its own).
 extern CAtlModule* const _pAtlModule;
 
+// Releases an interface pointer and sets it to null first (the release may
+// call back into its holder).
+template <class T>
+void AtlRelease(T*& p)
+{
+    if (p) {
+        T* q = p;
+        p = nullptr;
+        q->Release();
+    }
+}
+
 // Objects used on one thread (apartment) only.
 class CComSingleThreadModel
 {

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 namespace comkit {
 
 // The binary this library is linked into (the stand-in's DLL).
@@ -15,6 +17,37 @@ HMODULE ThisModule();
 HRESULT RegisterInprocServer(HMODULE hModule, REFCLSID clsid, const char* pszDescription,
                              const char* pszThreadingModel, bool bControl);
 HRESULT UnregisterInprocServer(REFCLSID clsid);
+
+// One class of a stand-in's in-process server (apartment-threaded).
+struct ServerClass
+{
+    const CLSID* pClsid;
+    const char* pszDescription;
+    bool bControl;                                      // an ActiveX control
+    HRESULT (*pfnGetClassObject)(REFIID riid, void** ppv);
+};
+
+// The server's entry points over its classes.
+HRESULT GetServerClassObject(const ServerClass* pClasses, size_t nClasses, REFCLSID rclsid, REFIID riid,
+                             void** ppv);
+HRESULT RegisterServerClasses(const ServerClass* pClasses, size_t nClasses);
+HRESULT UnregisterServerClasses(const ServerClass* pClasses, size_t nClasses);
+
+// DllGetClassObject, DllRegisterServer and DllUnregisterServer of a stand-in
+// over its array of ServerClass.
+#define COMKIT_SERVER_ENTRIES(classes)                                                                 \
+    STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)                                 \
+    {                                                                                                  \
+        return comkit::GetServerClassObject(classes, sizeof classes / sizeof classes[0], rclsid, riid, ppv); \
+    }                                                                                                  \
+    STDAPI DllRegisterServer()                                                                         \
+    {                                                                                                  \
+        return comkit::RegisterServerClasses(classes, sizeof classes / sizeof classes[0]);             \
+    }                                                                                                  \
+    STDAPI DllUnregisterServer()                                                                       \
+    {                                                                                                  \
+        return comkit::UnregisterServerClasses(classes, sizeof classes / sizeof classes[0]);           \
+    }
 
 // The COM stand-ins, as a NULL-ended list of DLL names.
 extern const char* const STAND_IN_DLLS[];
