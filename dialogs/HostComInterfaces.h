@@ -15,7 +15,13 @@
 
 #include <cstddef>
 
+#include <boost/preprocessor/repetition/repeat_from_to.hpp>
+
 #include "EngineRecords.h"
+
+// Placeholders of the slots first to end - 1: UnusedN, N the slot.
+#define QOR_UNUSED_SLOT(z, n, data) virtual HRESULT STDMETHODCALLTYPE Unused##n() = 0;
+#define QOR_UNUSED_SLOTS(first, end) BOOST_PP_REPEAT_FROM_TO(first, end, QOR_UNUSED_SLOT, ~)
 
 // A constant IID_<itf> and __uuidof(itf) for an interface.
 #define QOR_DECLARE_IID(itf, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8)                    \
@@ -29,31 +35,26 @@ inline constexpr CLSID CLSID_VEKAccess = {0xC66880AF, 0x0594, 0x48EA, {0x82, 0xF
 // Opens a CPU's project and hands out its objects by 16-byte id.
 struct IVEKAccess : public IUnknown
 {
-    virtual HRESULT STDMETHODCALLTYPE Unused3() = 0;
+    QOR_UNUSED_SLOTS(3, 4)
     // 4: opens the project of the CPU; transId is always 0xFFFF.
     virtual HRESULT STDMETHODCALLTYPE OpenProjectFromVEK_byCPU(unsigned __int64 cpuId, unsigned short transId) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused5() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused6() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused7() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused8() = 0;
+    QOR_UNUSED_SLOTS(5, 9)
     // 9: the project object (handed on to the symbol browser control).
     virtual HRESULT STDMETHODCALLTYPE GetProjectObject(IUnknown** ppProject) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused10() = 0;
+    QOR_UNUSED_SLOTS(10, 11)
     // 11: the 16-byte id of an engine object (a chart).
     virtual HRESULT STDMETHODCALLTYPE GetIdObject(unsigned __int64 objectId, GUID* pId) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused12() = 0;
+    QOR_UNUSED_SLOTS(12, 13)
     // 13: the object of a 16-byte id: a chart (IVEKPlan) or the device (IVEKDevice).
     virtual HRESULT STDMETHODCALLTYPE GetObjectAsync(GUID id, IUnknown** ppObject) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused14() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused15() = 0;
+    QOR_UNUSED_SLOTS(14, 16)
     // 16: opens the object for a change and gives it; only S_OK opens it.
     virtual HRESULT STDMETHODCALLTYPE BeginObjectChange(GUID id, IUnknown** ppObject) = 0;
     // 17: ends every change of the object that began.
     virtual HRESULT STDMETHODCALLTYPE EndObjectChange(GUID id) = 0;
     // 18: commits the changes made (before slot 17).
     virtual HRESULT STDMETHODCALLTYPE CommitChanges() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused19() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused20() = 0;
+    QOR_UNUSED_SLOTS(19, 21)
     // 21: the 16-byte id of the device of the open project (*pId preset zero).
     virtual HRESULT STDMETHODCALLTYPE GetIdDevice(GUID* pId) = 0;
 };
@@ -68,21 +69,7 @@ QOR_DECLARE_IID(IVEKDevice, 0x8B599A9C, 0x177D, 0x4009, 0x99, 0xBB, 0xF4, 0x0B, 
 // The aliases of a chart: alias name to symbol path. A status word of 0 is success.
 struct IVEKPlan : public IUnknown
 {
-    virtual HRESULT STDMETHODCALLTYPE Unused3() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused4() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused5() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused6() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused7() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused8() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused9() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused10() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused11() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused12() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused13() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused14() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused15() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused16() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused17() = 0;
+    QOR_UNUSED_SLOTS(3, 18)
     // 18: gives the alias to the symbol; an empty symbol path removes the alias.
     virtual HRESULT STDMETHODCALLTYPE setAlias(const char* pszSymbolPath, const char* pszAlias, DWORD* pStatus) = 0;
     // 19: the symbol path of the alias, in task memory (CoTaskMemAlloc) that the
@@ -100,19 +87,7 @@ inline constexpr CLSID CLSID_VEKChartRefresh = {0xB667E6BF, 0x878A, 0x11D3,
 // Redraws the open editor of a chart.
 struct IVEKChartRefresh : public IUnknown
 {
-    virtual HRESULT STDMETHODCALLTYPE Unused3() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused4() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused5() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused6() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused7() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused8() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused9() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused10() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused11() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused12() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused13() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused14() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unused15() = 0;
+    QOR_UNUSED_SLOTS(3, 16)
     // 16: the chart of the descriptor, open in the editor window of that title; reserved 0.
     virtual HRESULT STDMETHODCALLTYPE RefreshChart(tagTOD chart, const char* pszWindowTitle, DWORD* pStatus,
                                                    long reserved) = 0;
@@ -126,7 +101,7 @@ inline constexpr CLSID CLSID_QWTCompilerKeyWords = {0x3D59C4A3, 0x4795, 0x4F4F,
 
 struct IQWTCompilerKeyWords : public IUnknown
 {
-    virtual HRESULT STDMETHODCALLTYPE Unused3() = 0;
+    QOR_UNUSED_SLOTS(3, 4)
     // 4: low 16 bits of *pStatus 0: the name is not reserved; other values are the compiler's codes.
     virtual HRESULT STDMETHODCALLTYPE isLangReservedName(const char* pszContext, const char* pszName,
                                                          DWORD* pStatus) = 0;

@@ -62,7 +62,7 @@ public:
         COM_INTERFACE_ENTRY(IQWTCompilerKeyWords)
     END_COM_MAP()
 
-    COMKIT_UNUSED_SLOT(3)
+    COMKIT_UNUSED_SLOTS(3, 4)
 
     STDMETHOD(isLangReservedName)(const char* pszContext, const char* pszName, DWORD* pStatus) override
     {

@@ -21,19 +21,7 @@ public:
         COM_INTERFACE_ENTRY(IVEKChartRefresh)
     END_COM_MAP()
 
-    COMKIT_UNUSED_SLOT(3)
-    COMKIT_UNUSED_SLOT(4)
-    COMKIT_UNUSED_SLOT(5)
-    COMKIT_UNUSED_SLOT(6)
-    COMKIT_UNUSED_SLOT(7)
-    COMKIT_UNUSED_SLOT(8)
-    COMKIT_UNUSED_SLOT(9)
-    COMKIT_UNUSED_SLOT(10)
-    COMKIT_UNUSED_SLOT(11)
-    COMKIT_UNUSED_SLOT(12)
-    COMKIT_UNUSED_SLOT(13)
-    COMKIT_UNUSED_SLOT(14)
-    COMKIT_UNUSED_SLOT(15)
+    COMKIT_UNUSED_SLOTS(3, 16)
 
     // Status 0 when the descriptor names a chart of the engine, else 1.
     STDMETHOD(RefreshChart)(tagTOD chart, const char* pszWindowTitle, DWORD* pStatus, long reserved) override

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <boost/preprocessor/repetition/repeat_from_to.hpp>
+
 #include <map>
 #include <mutex>
 #include <set>
@@ -175,9 +177,11 @@ HRESULT StandIn::GetClassObject(const char* pszClass, REFIID riid, void** ppv)
 
 } // namespace comkit
 
-// A placeholder slot of an interface: the host answers E_NOTIMPL.
-#define COMKIT_UNUSED_SLOT(n)                                                                                \
+// The placeholder slots first to end - 1 of an interface (QOR_UNUSED_SLOTS):
+// the host answers E_NOTIMPL.
+#define COMKIT_UNUSED_SLOT(z, n, data)                                                                 \
     STDMETHOD(Unused##n)() override { return E_NOTIMPL; }
+#define COMKIT_UNUSED_SLOTS(first, end) BOOST_PP_REPEAT_FROM_TO(first, end, COMKIT_UNUSED_SLOT, ~)
 
 // The control exports every COM stand-in has, prefix_FailMethod and so on
 // (docs/com-standins.md), over the StandIn standIn; and DllCanUnloadNow.
