@@ -116,6 +116,8 @@ Host::~Host()
 int Host::Run()
 {
     PrivateRegistry registry;
+    if (!RegisterComStandIns())
+        return 2;
     std::vector<Step> steps;
     try {
         steps = ParseScript(ReadTextFile(m_scriptPath));
@@ -163,7 +165,7 @@ void Host::Do(const Step& step)
         {"answer", &Host::Answer},     {"registry", &Host::Registry}, {"testmode", &Host::TestMode},
         {"online", &Host::Online},     {"chartlib", &Host::ChartLib}, {"fault", &Host::Fault},
         {"dump", &Host::Dump},         {"show", &Host::Show},         {"dialog", &Host::Dialog},
-        {"copy", &Host::Copy},         {"move", &Host::Move},
+        {"copy", &Host::Copy},         {"move", &Host::Move},         {"symbols", &Host::Symbols},
     };
     auto it = handlers.find(step.words[0].text);
     if (it == handlers.end())

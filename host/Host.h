@@ -80,6 +80,10 @@ private:
     // The host's copies and moves in the engine (HostChanges.cpp).
     void Copy(const std::vector<Word>& words);
     void Move(const std::vector<Word>& words);
+    // The COM stand-ins (HostComStandIns.cpp): registered for the run, the
+    // symbol browser's table.
+    static bool RegisterComStandIns();
+    void Symbols(const std::vector<Word>& words);
 
     // Starts and ends the record of a step; ending prints it and fails the
     // step for a dialog that its answer did not close.

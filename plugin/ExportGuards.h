@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <exception>
+#include <utility>
 
+#include "Barrier.h"
 #include "Exception.h"
 #include "QORCmdContext.h"
 #include "QORErrHandler.h"
@@ -18,33 +20,12 @@ constexpr int kUvxDone = 0;     // done, or nothing to do
 constexpr int kUvxFailed = 1;   // refused or failed
 constexpr int kUvxFurther = 2;  // the further answer that each export defines
 
-// Trace lines (level 4, under the export's name) of an exception that reached
-// an export's barrier; the class-library exception is deleted.
-void TraceEscaped(const char* lpszExport, const YAV::CException& e);
-void TraceEscaped(const char* lpszExport, ::CException* e);
-void TraceEscaped(const char* lpszExport, const std::exception& e);
-void TraceEscaped(const char* lpszExport);
-
 // Runs an export's body so that no exception reaches the host: one that
 // leaves the body is traced under the export's name and answered with 1.
 template <class Body>
 int RunExportBarrier(const char* lpszExport, Body&& body) noexcept
 {
-    try {
-        try {
-            return body();
-        } catch (const YAV::CException& e) {
-            TraceEscaped(lpszExport, e);
-        } catch (::CException* e) {
-            TraceEscaped(lpszExport, e);
-        } catch (const std::exception& e) {
-            TraceEscaped(lpszExport, e);
-        } catch (...) {
-            TraceEscaped(lpszExport);
-        }
-    } catch (...) {
-    }
-    return kUvxFailed;
+    return YAV::RunBarrier(lpszExport, kUvxFailed, std::forward<Body>(body));
 }
 
 // Runs a body inside the four handlers of the menu exports: each caught

@@ -12,8 +12,12 @@ const char PROJECT[] = R"({
   "format": "q9datmod-project", "version": 1,
   "project": {"name": "P", "path": "C:\\P", "file": "P.prj", "children": [
     {"kind": "resource", "name": "CPU1", "children": [
-      {"kind": "chart", "name": "Chart 1", "children": [{"kind": "chart", "name": "Sub"}]}]}]}
+      {"kind": "chart", "name": "Chart 1", "aliases": {"Inlet": "_device\\Io.Valve1"},
+       "children": [{"kind": "chart", "name": "Sub"}]}]}]}
 })";
+
+const char SYMBOLS[] = R"({"format": "k4symbrw-symbols", "version": 1, "symbols": [
+  {"path": "Io.Valve1", "typeName": "BOOL", "flags": 2, "accessFlags": "0x02000000", "id": 1}]})";
 
 struct HostRun
 {
@@ -198,6 +202,29 @@ TEST_F(QorHostTest, DumpsTheEngineState)
     std::ifstream file(m_folder + "state.json");
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, text.find("\"format\": \"q9datmod-project\"")) << text;
+}
+
+TEST_F(QorHostTest, ARunHasTheComStandInsAliasesAndASymbolTable)
+{
+    Write("symbols.json", SYMBOLS);
+    Write("broken.json", R"({"symbols": [{"id": 1}]})");
+    HostRun run = Host("project project.json\nsymbols symbols.json\n"
+                       "expect object \"CPU1/Chart 1\" aliases~\"Inlet\"\n");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_OUTPUT(run, "symbols symbols.json\r\n");
+    // The host registered the COM stand-ins beside it.
+    char path[MAX_PATH] = "";
+    LONG size = sizeof path;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueA(HKEY_CLASSES_ROOT,
+                                            "CLSID\\{204380BE-3445-4001-B3DF-49BF74F9CDC8}\\InprocServer32",
+                                            path, &size));
+    const std::string registered(path);
+    EXPECT_NE(std::string::npos, registered.find("k4symbrw.dll")) << registered;
+
+    HostRun broken = Host("symbols broken.json\n");
+    EXPECT_EQ(2u, broken.exitCode);
+    EXPECT_OUTPUT(broken, ":1: error: the symbol browser refuses the table: ");
+    EXPECT_OUTPUT(broken, "/symbols/0/path: a symbol has a path");
 }
 
 TEST_F(QorHostTest, StandInsAndRegistryAreSetUpFromTheScript)

@@ -1,5 +1,6 @@
 #include "classlib/dialog.h"
 #include "classlib/module.h"
+#include "classlib/occ.h"
 
 #include <algorithm>
 
@@ -24,7 +25,13 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
     HWND hControl = ::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, nIDC);
     if (!hControl)
         pDX->Fail();
-    rControl.Attach(hControl);
+    if (COleControlSite* pSite = pDX->m_pDlgWnd->FindControlSite(static_cast<UINT>(nIDC))) {
+        rControl.AttachControlSite(pSite);
+        if (!rControl.SubclassWindow(hControl))
+            pDX->Fail();
+    } else {
+        rControl.Attach(hControl);
+    }
     std::vector<CWnd*>& bound = pDX->m_pDlgWnd->m_boundControls;
     if (std::find(bound.begin(), bound.end(), &rControl) == bound.end())
         bound.push_back(&rControl);
@@ -46,6 +53,26 @@ CDialog::~CDialog()
         ::DestroyWindow(m_hWnd);
 }
 
+COleControlSite* CDialog::FindControlSite(UINT nID) const
+{
+    return m_pOleControls ? m_pOleControls->Find(nID) : nullptr;
+}
+
+const DLGTEMPLATE* CDialog::PrepareTemplate(const DLGTEMPLATE* pTemplate)
+{
+    m_pOleControls.reset();
+    m_bCreateFailed = false;
+    if (!pTemplate || !AfxIsControlContainerEnabled())
+        return pTemplate;
+    auto pControls = std::make_unique<COleDialogControls>();
+    if (!pControls->Split(pTemplate))
+        return nullptr;
+    if (!pControls->HasControls())
+        return pTemplate;
+    m_pOleControls = std::move(pControls);
+    return m_pOleControls->Template();
+}
+
 const DLGTEMPLATE* CDialog::FindTemplate(UINT nIDTemplate) const
 {
     HINSTANCE hInst = AfxGetResourceHandle();
@@ -56,7 +83,7 @@ const DLGTEMPLATE* CDialog::FindTemplate(UINT nIDTemplate) const
 
 INT_PTR CDialog::DoModal()
 {
-    const DLGTEMPLATE* pTemplate = FindTemplate(m_nIDTemplate);
+    const DLGTEMPLATE* pTemplate = PrepareTemplate(FindTemplate(m_nIDTemplate));
     if (!pTemplate)
         return -1;
 
@@ -112,12 +139,16 @@ BOOL CDialog::Create(UINT nIDTemplate, HWND hParentWnd)
 {
     m_nIDTemplate = nIDTemplate;
     m_hParentWnd = hParentWnd;
-    const DLGTEMPLATE* pTemplate = FindTemplate(nIDTemplate);
+    const DLGTEMPLATE* pTemplate = PrepareTemplate(FindTemplate(nIDTemplate));
     if (!pTemplate)
         return FALSE;
     m_bInModal = false;
     HWND hWnd = ::CreateDialogIndirectParamA(AfxGetResourceHandle(), pTemplate, hParentWnd, &CDialog::DialogProc,
                                              reinterpret_cast<LPARAM>(this));
+    if (hWnd && m_bCreateFailed) {
+        ::DestroyWindow(hWnd);
+        return FALSE;
+    }
     return hWnd != nullptr;
 }
 
@@ -173,6 +204,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
         pDlg = reinterpret_cast<CDialog*>(lParam);
         ::SetWindowLongPtrA(hWnd, DWLP_USER, lParam);
         pDlg->m_hWnd = hWnd;
+        CWnd::SetPermanent(hWnd, pDlg);
     } else {
         pDlg = reinterpret_cast<CDialog*>(::GetWindowLongPtrA(hWnd, DWLP_USER));
     }
@@ -191,14 +223,28 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
+        if (m_pOleControls && !m_pOleControls->CreateControls(m_hWnd)) {
+            // As a control of the template that cannot be made: no dialog.
+            m_bCreateFailed = true;
+            m_nModalResult = -1;
+            if (m_bInModal)
+                m_bEndModal = true;
+            return FALSE;
+        }
         return OnInitDialog();
     case WM_COMMAND:
         return OnCommand(wParam, lParam);
+    case WM_DESTROY:
+        // The controls go while their windows still stand.
+        if (m_pOleControls)
+            m_pOleControls->DestroyControls();
+        return FALSE;
     case WM_NCDESTROY:
         for (CWnd* pControl : m_boundControls)
             pControl->Detach();
         m_boundControls.clear();
         ::SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
+        CWnd::SetPermanent(m_hWnd, nullptr);
         m_hWnd = nullptr;
         return FALSE;
     default:

@@ -1,8 +1,8 @@
 #include "classlib/window.h"
 
-#include <vector>
+#include "classlib/occ.h"
 
-CWnd::~CWnd() = default;
+#include <vector>
 
 HWND CWnd::Detach()
 {
@@ -13,6 +13,11 @@ HWND CWnd::Detach()
 
 BOOL CWnd::DestroyWindow()
 {
+    if (m_pCtrlSite) {
+        // The control destroys its window as it is deactivated.
+        m_pCtrlSite->DestroyControl();
+        return TRUE;
+    }
     if (!m_hWnd)
         return FALSE;
     return ::DestroyWindow(m_hWnd);

@@ -59,6 +59,13 @@ Q9SIM_API int __cdecl q9sim_RecordSet(unsigned long long id, const void* bytes, 
 Q9SIM_API int __cdecl q9sim_BlobGet(unsigned long long id, void* buffer, unsigned size, unsigned* actual);
 Q9SIM_API int __cdecl q9sim_BlobSet(unsigned long long id, const void* bytes, unsigned size);
 
+/* Aliases of a chart (alias name to symbol path, by name), which the host keeps with the chart:
+ * all of them as a JSON object, one alias's symbol path (NULL when it has none), and setting one;
+ * an empty or NULL symbol path removes the alias (refused when there is none). */
+Q9SIM_API const char* __cdecl q9sim_Aliases(unsigned long long chartId);
+Q9SIM_API const char* __cdecl q9sim_AliasGet(unsigned long long chartId, const char* alias);
+Q9SIM_API int __cdecl q9sim_AliasSet(unsigned long long chartId, const char* alias, const char* symbolPath);
+
 /* Calls of the engine functions: counters since the last load, reset or clear; the call log
  * as a JSON array; both cleared together. */
 Q9SIM_API unsigned long long __cdecl q9sim_CallCount(const char* function);

@@ -266,6 +266,34 @@ int __cdecl q9sim_BlobSet(unsigned long long id, const void* bytes, unsigned siz
     });
 }
 
+const char* __cdecl q9sim_Aliases(unsigned long long chartId)
+{
+    return Text(Control([&](Simulator& sim) {
+        q9::Json aliases = q9::Json::object();
+        for (const auto& alias : sim.engine->Get(chartId, IEC_OBJ_VEK).aliases)
+            aliases[alias.first] = alias.second;
+        Mine().text = aliases.dump();
+    }));
+}
+
+const char* __cdecl q9sim_AliasGet(unsigned long long chartId, const char* alias)
+{
+    return Text(Control([&](Simulator& sim) {
+        const q9::Object& chart = sim.engine->Get(chartId, IEC_OBJ_VEK);
+        auto it = alias ? chart.aliases.find(alias) : chart.aliases.end();
+        if (it == chart.aliases.end())
+            throw std::invalid_argument(sim.engine->PathOf(chart) + " has no alias \"" + (alias ? alias : "") + "\"");
+        Mine().text = it->second;
+    }));
+}
+
+int __cdecl q9sim_AliasSet(unsigned long long chartId, const char* alias, const char* symbolPath)
+{
+    return Control([&](Simulator& sim) {
+        sim.engine->SetAlias(sim.engine->Get(chartId), alias ? alias : "", symbolPath ? symbolPath : "");
+    });
+}
+
 unsigned long long __cdecl q9sim_CallCount(const char* function)
 {
     unsigned long long count = 0;

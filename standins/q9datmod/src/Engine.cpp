@@ -344,6 +344,25 @@ void Engine::SetComment(Object& object, const std::string& comment)
     Touch(object, false);
 }
 
+void Engine::SetAlias(Object& chart, const std::string& alias, const std::string& symbolPath)
+{
+    if (chart.kind != IEC_OBJ_VEK)
+        throw EngineError(kErrWrongKind, PathOf(chart) + " is no chart; only charts have aliases");
+    if (alias.empty())
+        throw EngineError(kErrBadArgument, "an alias has a name");
+    CheckText(alias, kAliasMax, "an alias");
+    CheckText(symbolPath, kSymbolPathMax, "a symbol path");
+    if (std::any_of(alias.begin(), alias.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        throw EngineError(kErrBadArgument, "the alias \"" + alias + "\" holds a control character");
+    if (symbolPath.empty()) {
+        if (!chart.aliases.erase(alias))
+            throw EngineError(kErrBadArgument, PathOf(chart) + " has no alias \"" + alias + "\"");
+    } else {
+        chart.aliases[alias] = symbolPath;
+    }
+    Touch(chart, false);
+}
+
 void Engine::Touch(Object& object, bool structural)
 {
     if (quiet)

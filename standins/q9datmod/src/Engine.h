@@ -116,6 +116,7 @@ struct Object
     std::vector<unsigned char> record;  // at the engine's size of the kind
     std::vector<unsigned char> blob;
     Udas udas;
+    std::map<std::string, std::string> aliases;  // chart: alias name to symbol path, by name
     Id type = 0;       // block: its block type; block variable: its variable type
     Id chart = 0;      // processing group: the chart it was made for
     RunSeqPtr runSeqPtr;  // chart
@@ -211,6 +212,8 @@ public:
     Object& Create(Object& parent, std::uint32_t kind, const std::string& name, Id id = 0);
     void Rename(Object& object, const std::string& name);
     void SetComment(Object& object, const std::string& comment);
+    // Gives a chart's alias to a symbol path; an empty path removes the alias.
+    void SetAlias(Object& chart, const std::string& alias, const std::string& symbolPath);
     // Stores record bytes as given; a changed name field renames the object, a
     // changed input count of a block of a type with variable inputs adds or removes inputs.
     void StoreRecord(Object& object, const unsigned char* bytes);

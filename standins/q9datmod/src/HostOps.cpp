@@ -57,6 +57,7 @@ public:
         if (const FieldInfo* field = FindField(*FindKind(copy.kind), "name"))
             m_engine.SetFieldText(copy, *field, copy.name);
         copy.comment = original.comment;
+        copy.aliases = original.aliases;
         copy.plantPath = original.plantPath;
         copy.chart = original.chart;
         for (Id udaId : original.udas.Order().Ids())

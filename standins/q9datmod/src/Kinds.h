@@ -61,11 +61,14 @@ bool IsBlockTypeKind(std::uint32_t kind);     // 2, 3
 bool IsInstallableKind(std::uint32_t kind);   // 9-12: what a run sequence holds
 bool IsRunSeqParentKind(std::uint32_t kind);  // 8, 9
 
-// Longest comment, user-defined attribute key and value, textual reference, path texts.
+// Longest comment, user-defined attribute key and value, textual reference, path texts,
+// chart alias and the symbol path it stands for.
 const std::size_t kCommentMax = 256;
 const std::size_t kUdaKeyMax = 24;
 const std::size_t kUdaValueMax = 254;
 const std::size_t kTextualRefMax = 512;
 const std::size_t kProjectPathMax = 259;
+const std::size_t kAliasMax = 255;
+const std::size_t kSymbolPathMax = 1023;
 
 } // namespace q9

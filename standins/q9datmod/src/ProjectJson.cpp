@@ -96,7 +96,7 @@ bool KeyAllowed(std::uint32_t kind, const std::string& key)
         return IsVariableKind(kind) || kind == IEC_OBJ_PROCESSING_GROUP;
     if (key == "runSeq")
         return IsRunSeqParentKind(kind);
-    if (key == "runSeqPtr")
+    if (key == "runSeqPtr" || key == "aliases")
         return kind == IEC_OBJ_VEK;
     if (key == "type")
         return IsBlockKind(kind);
@@ -178,6 +178,8 @@ public:
         }
         if (object.kind == kKindProject)
             ApplyProject(node, where);
+        if (Member(node, "aliases"))
+            object.aliases.clear();
         if (Member(node, "udas")) {
             // The patch's attributes replace the object's.
             std::vector<std::string> keys;
@@ -225,6 +227,17 @@ public:
             for (auto it = udas->begin(); it != udas->end(); ++it) {
                 const std::string value = String(it.value(), where + "/udas/" + it.key());
                 Guard(where + "/udas/" + it.key(), [&] { m_engine.SetUda(object, it.key(), value); });
+            }
+        }
+        if (const Json* aliases = Member(node, "aliases")) {
+            if (!aliases->is_object())
+                Fail(where + "/aliases", "aliases are a JSON object of symbol paths");
+            for (auto it = aliases->begin(); it != aliases->end(); ++it) {
+                const std::string at = where + "/aliases/" + it.key();
+                const std::string path = String(it.value(), at);
+                if (path.empty())
+                    Fail(at, "an alias stands for a symbol path");
+                Guard(at, [&] { m_engine.SetAlias(object, it.key(), path); });
             }
         }
         if (const Json* blob = Member(node, "blob"))
@@ -553,6 +566,12 @@ Json DumpNode(Engine& engine, const Object& object, Time stamp)
     }
     if (!object.blob.empty())
         out["blob"] = ToHex(object.blob.data(), object.blob.size());
+    if (!object.aliases.empty()) {
+        Json aliases = Json::object();
+        for (const auto& alias : object.aliases)
+            aliases[alias.first] = alias.second;
+        out["aliases"] = aliases;
+    }
     if (!object.sources.Empty()) {
         Json sources = Json::array();
         for (Id id : object.sources.Ids()) {

@@ -5,11 +5,14 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "classlib/window.h"
 
 class CDialog;
+class COleControlSite;
+class COleDialogControls;
 
 class CDataExchange
 {
@@ -24,7 +27,8 @@ public:
     CDialog* m_pDlgWnd;
 };
 
-// Binds a control object to the dialog's control nIDC.
+// Binds a control object to the dialog's control nIDC; an ActiveX control of
+// the template is bound to its site and subclassed by the object.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 
 class CDialog : public CWnd
@@ -43,6 +47,8 @@ public:
 
     UINT GetTemplateId() const { return m_nIDTemplate; }
     HWND GetParentHwnd() const { return m_hParentWnd; }
+    // The site of an ActiveX control of the template, or null.
+    COleControlSite* FindControlSite(UINT nID) const;
 
 protected:
     virtual BOOL OnInitDialog();
@@ -57,6 +63,9 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     const DLGTEMPLATE* FindTemplate(UINT nIDTemplate) const;
+    // The template Win32 creates: without its ActiveX controls, which the
+    // dialog creates itself at WM_INITDIALOG; null when it cannot be read.
+    const DLGTEMPLATE* PrepareTemplate(const DLGTEMPLATE* pTemplate);
     void RunModalLoop();
 
     UINT m_nIDTemplate;
@@ -64,5 +73,7 @@ private:
     bool m_bInModal = false;
     bool m_bEndModal = false;
     int m_nModalResult = -1;
+    bool m_bCreateFailed = false;
     std::vector<CWnd*> m_boundControls;
+    std::unique_ptr<COleDialogControls> m_pOleControls;
 };

@@ -26,12 +26,16 @@ class CObject
 public:
     virtual ~CObject();
 
-    // Null for a class that cannot be serialised.
+    // Null for a class without a run-time class.
     virtual const CRuntimeClass* GetRuntimeClass() const;
     // Stores the object's body into the archive or loads it from there.
     virtual void Serialize(CArchive& ar);
 
-    BOOL IsSerializable() const { return GetRuntimeClass() != nullptr; }
+    // Classes made dynamically only (schema 0xFFFF) cannot be serialised.
+    BOOL IsSerializable() const
+    {
+        return GetRuntimeClass() != nullptr && GetRuntimeClass()->m_wSchema != 0xFFFF;
+    }
 
 protected:
     CObject() = default;
@@ -58,5 +62,19 @@ public:                                                                         
         pOb = static_cast<class_name*>(ar.ReadObject(&class_name::class##class_name));             \
         return ar;                                                                                 \
     }
+
+// A class whose objects can be made by its run-time class (its name and
+// CreateObject), without serialisation.
+#define DECLARE_DYNCREATE(class_name)                                                              \
+public:                                                                                            \
+    static const CRuntimeClass class##class_name;                                                  \
+    const CRuntimeClass* GetRuntimeClass() const override;                                         \
+    static CObject* CreateObject();
+
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                           \
+    const CRuntimeClass class_name::class##class_name = {#class_name, 0xFFFF,                      \
+                                                         &class_name::CreateObject};               \
+    const CRuntimeClass* class_name::GetRuntimeClass() const { return &class##class_name; }       \
+    CObject* class_name::CreateObject() { return new (std::nothrow) class_name; }
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)

@@ -1,12 +1,17 @@
 #pragma once
 // CWnd: a window of the class library, bound to an HWND; commands reach member
-// functions through a small message map (commands by id).
+// functions through a small message map (commands by id). A subclassed window
+// (SubclassWindow, or an ActiveX control made by CreateControl) gets its
+// messages through the virtual WindowProc.
 
 #include <windows.h>
+#include <oleauto.h>
 
 #include "classlib/cstring.h"
+#include "classlib/object.h"
 
 class CWnd;
+class COleControlSite;
 
 typedef void (CWnd::*AFX_PMSG)();
 
@@ -44,11 +49,12 @@ protected:                                               \
         return &map;                                                       \
     }
 
-class CWnd
+class CWnd : public CObject
 {
 public:
     CWnd() = default;
-    virtual ~CWnd();
+    // Destroys an ActiveX control it made and lets a subclassed window go.
+    ~CWnd() override;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
@@ -76,14 +82,63 @@ public:
     // The top-level window that owns hWnd (itself when it has no parent or owner).
     static HWND GetTopLevelOwner(HWND hWnd);
 
+    // A child window of a registered class, subclassed by this object.
+    virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID);
+    // Creates the ActiveX control of the class id in place in the parent
+    // window (in-place active, with id and style) and subclasses its window.
+    BOOL CreateControl(REFCLSID clsid, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       UINT nID);
+    BOOL CreateControl(REFCLSID clsid, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, HWND hParentWnd,
+                       UINT nID);
+    // The site of the ActiveX control this window is (null for other windows).
+    COleControlSite* GetControlSite() const { return m_pCtrlSite; }
+    // Binds this object to the control of a site (DDX_Control does it for
+    // controls of a dialog template); holds a reference on the site.
+    void AttachControlSite(COleControlSite* pSite);
+
+    // Calls a method or property of the ActiveX control by dispatch id, as
+    // InvokeHelper of the class library: pbParamInfo lists the argument types
+    // (VTS_*), the arguments follow; VTS_BSTR arguments are ANSI texts. The
+    // result (vtRet: VT_EMPTY, VT_BOOL into BOOL, VT_I2, VT_I4, VT_BSTR into
+    // CString, VT_UNKNOWN, VT_DISPATCH, VT_VARIANT) goes to pvRet. Failures
+    // throw COleDispatchException* (the control raised an exception) or
+    // COleException*; without a control COleException(E_UNEXPECTED).
+    void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
+
+    // Routes the window's messages through WindowProc until it is destroyed.
+    BOOL SubclassWindow(HWND hWnd);
+    BOOL SubclassDlgItem(UINT nID, HWND hParent);
+    HWND UnsubclassWindow();
+    // The object of a window that a dialog or a subclassing bound; else null.
+    static CWnd* FromHandlePermanent(HWND hWnd);
+    // Marks hWnd as the window of this object (for FromHandlePermanent), or unmarks it.
+    static void SetPermanent(HWND hWnd, CWnd* pWnd);
+
     HWND m_hWnd = nullptr;
 
 protected:
     // Runs the message-map entry for a command; TRUE when one handled it.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 
+    // Messages of a subclassed window. The default runs commands through the
+    // message map and passes everything else to DefWindowProc.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The window's own procedure (the one before subclassing).
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The message being handled, to the window's own procedure.
+    LRESULT Default();
+
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnSubclassedDestroyed();
+
+    WNDPROC m_pfnSuper = nullptr;
+    MSG m_currentMsg = {};
+    COleControlSite* m_pCtrlSite = nullptr;
 };
 
 class CStatic : public CWnd

@@ -1,0 +1,224 @@
+#pragma once
+// The state behind a COM stand-in's control interface: faults that make a
+// method answer a chosen HRESULT and status, the record of every call as
+// JSON, and the classes whose creation is refused. Methods run through Call,
+// which records them, fires faults and keeps exceptions inside the method.
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include <boost/preprocessor/repetition/repeat_from_to.hpp>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "classlib/atlcom.h"
+
+namespace comkit {
+
+using Json = nlohmann::ordered_json;
+
+// UTF-16 and UTF-8 texts.
+std::string Utf8(const std::wstring& wide);
+std::wstring Wide(const std::string& utf8);
+// Wide texts as UTF-8 for the record; null gives JSON null.
+Json JsonText(const wchar_t* psz);
+Json JsonText(const char* psz);
+// An HRESULT as the record writes it: "0x80004005".
+std::string HrText(HRESULT hr);
+
+// Texts handed out to a thread, each valid until the thread's next one (no
+// thread_local objects in a DLL).
+class ThreadTexts
+{
+public:
+    const char* Keep(std::string text);
+
+private:
+    std::mutex m_mutex;
+    std::map<DWORD, std::string> m_texts;
+};
+
+class StandIn
+{
+public:
+    StandIn(std::vector<std::string> methods, std::vector<std::string> classes);
+
+    // Back to the start: no faults, no calls, every class served.
+    void Reset();
+
+    // method answers hr (and writes status where it has a status word) on its
+    // nth call from now (0: every call) without doing its work. False for an
+    // unknown method.
+    bool AddFault(const char* pszMethod, HRESULT hr, DWORD status, unsigned nth);
+    void ClearFaults();
+
+    // Refuses (or serves again) the creation of a class, by name.
+    bool RefuseClass(const char* pszClass, bool bRefuse);
+    bool IsRefused(const std::string& cls);
+    // The class factory of T; while its class is refused, creation answers
+    // REGDB_E_CLASSNOTREG (from the factory, so that COM looks for no other server).
+    template <class T>
+    HRESULT GetClassObject(const char* pszClass, REFIID riid, void** ppv);
+
+    // One method call: recorded with its arguments (args() gives them); a
+    // fault answers for it; otherwise body(entry) does the work, may add to
+    // the entry and answers the HRESULT. pStatus, when given, is the method's
+    // status word. Nothing leaves it but the HRESULT.
+    template <class Args, class Body>
+    HRESULT Call(const char* pszMethod, Args&& args, DWORD* pStatus, Body&& body) noexcept
+    {
+        try {
+            Json entry = {{"method", pszMethod}, {"args", args()}};
+            HRESULT hr = S_OK;
+            DWORD status = 0;
+            if (TakeFault(pszMethod, hr, status)) {
+                if (pStatus)
+                    *pStatus = status;
+                entry["fault"] = true;
+            } else {
+                hr = body(entry);
+            }
+            entry["hr"] = HrText(hr);
+            if (pStatus)
+                entry["status"] = *pStatus;
+            Record(std::move(entry));
+            return hr;
+        } catch (...) {
+            return E_UNEXPECTED;
+        }
+    }
+    // A record that is no method call (a callback the stand-in made).
+    void Record(Json entry);
+
+    // The record as a JSON array text, valid until the thread's next question.
+    const char* CallsText();
+    // Calls of one method (all for null).
+    int CallCount(const char* pszMethod);
+    void ClearCalls();
+
+private:
+    bool TakeFault(const std::string& method, HRESULT& hr, DWORD& status);
+
+    struct Fault
+    {
+        HRESULT hr;
+        DWORD status;
+        unsigned nth;   // 0: every call
+        unsigned seen;
+    };
+
+    std::recursive_mutex m_mutex;
+    const std::set<std::string> m_methods;
+    const std::set<std::string> m_classes;
+    std::multimap<std::string, Fault> m_faults;
+    std::set<std::string> m_refused;
+    std::vector<Json> m_calls;
+    ThreadTexts m_texts;
+};
+
+// f's answer, or the fallback when it throws: for the exports of a control
+// interface and for COM methods.
+template <class R, class F>
+R Guarded(R fallback, F&& f) noexcept
+{
+    try {
+        return f();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+// The class factory of a class whose creation a stand-in can refuse.
+template <class T>
+class RefusableClassFactory : public ATL::CComClassFactory<T>
+{
+public:
+    STDMETHOD(CreateInstance)(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override
+    {
+        if (!ppvObject)
+            return E_POINTER;
+        *ppvObject = nullptr;
+        if (m_pStandIn && m_pStandIn->IsRefused(m_class))
+            return REGDB_E_CLASSNOTREG;
+        return ATL::CComClassFactory<T>::CreateInstance(pUnkOuter, riid, ppvObject);
+    }
+
+    StandIn* m_pStandIn = nullptr;
+    std::string m_class;
+};
+
+template <class T>
+HRESULT StandIn::GetClassObject(const char* pszClass, REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    using Factory = ATL::CComObjectNoLock<RefusableClassFactory<T>>;
+    Factory* pFactory = nullptr;
+    HRESULT hr = Factory::CreateInstance(&pFactory);
+    if (FAILED(hr))
+        return hr;
+    pFactory->m_pStandIn = this;
+    hr = Guarded(E_OUTOFMEMORY, [&] {
+        pFactory->m_class = pszClass;
+        return S_OK;
+    });
+    pFactory->AddRef();
+    if (SUCCEEDED(hr))
+        hr = pFactory->QueryInterface(riid, ppv);
+    pFactory->Release();
+    return hr;
+}
+
+} // namespace comkit
+
+// The placeholder slots first to end - 1 of an interface (QOR_UNUSED_SLOTS):
+// the host answers E_NOTIMPL.
+#define COMKIT_UNUSED_SLOT(z, n, data)                                                                 \
+    STDMETHOD(Unused##n)() override { return E_NOTIMPL; }
+#define COMKIT_UNUSED_SLOTS(first, end) BOOST_PP_REPEAT_FROM_TO(first, end, COMKIT_UNUSED_SLOT, ~)
+
+// The control exports every COM stand-in has, prefix_FailMethod and so on
+// (docs/com-standins.md), over the StandIn standIn; and DllCanUnloadNow.
+#define COMKIT_CONTROL_EXPORTS(prefix, standIn)                                                         \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_FailMethod(const char* method, long hr,      \
+                                                                      unsigned long status,             \
+                                                                      unsigned nth)                     \
+    {                                                                                                   \
+        return comkit::Guarded(-1, [&] { return (standIn).AddFault(method, hr, status, nth) ? 0 : -1; }); \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_FaultsClear(void)                             \
+    {                                                                                                   \
+        (standIn).ClearFaults();                                                                        \
+        return 0;                                                                                       \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_RefuseClass(const char* name, int refuse)     \
+    {                                                                                                   \
+        return comkit::Guarded(-1, [&] { return (standIn).RefuseClass(name, refuse != 0) ? 0 : -1; });  \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) const char* __cdecl prefix##_Calls(void)                           \
+    {                                                                                                   \
+        return comkit::Guarded("[]", [&] { return (standIn).CallsText(); });                            \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_CallCount(const char* method)                 \
+    {                                                                                                   \
+        return comkit::Guarded(-1, [&] { return (standIn).CallCount(method); });                        \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_CallsClear(void)                              \
+    {                                                                                                   \
+        (standIn).ClearCalls();                                                                         \
+        return 0;                                                                                       \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) long __cdecl prefix##_LiveObjects(void)                            \
+    {                                                                                                   \
+        return ATL::_pAtlModule->GetLockCount();                                                        \
+    }                                                                                                   \
+    STDAPI DllCanUnloadNow()                                                                            \
+    {                                                                                                   \
+        return ATL::_pAtlModule->GetLockCount() == 0 ? S_OK : S_FALSE;                                  \
+    }

@@ -1,0 +1,35 @@
+#pragma once
+// The control stand-in's shared state: its control interface's record and
+// faults, the symbol table, the control created last, and the keys the
+// tree received.
+
+#include <windows.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "SymbolTable.h"
+#include "comkit/StandIn.h"
+
+namespace k4sb {
+
+class SymbolBrowser;
+
+struct State
+{
+    State();
+
+    comkit::StandIn standIn;
+    comkit::ThreadTexts texts;
+    std::mutex mutex;
+    std::vector<Symbol> table;
+    SymbolBrowser* current = nullptr;   // the control created last, while it lives
+    std::map<int, int> keys;            // key-downs that reached the tree, by virtual key
+};
+
+State& S();
+
+HRESULT GetBrowserClassObject(REFIID riid, void** ppv);
+
+} // namespace k4sb

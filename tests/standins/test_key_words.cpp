@@ -1,0 +1,86 @@
+// The stand-in of the compiler's key-word object (k4qwtkw.dll), called
+// through its slots by position.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <objbase.h>
+
+#include "ComHolder.h"
+#include "ComTest.h"
+#include "HostComInterfaces.h"
+#include "k4qwtkw_control.h"
+
+namespace {
+
+using qortest::CallSlot;
+
+const int IS_LANG_RESERVED_NAME = 4;
+
+class KeyWordsTest : public qortest::ComTest
+{
+protected:
+    void SetUp() override
+    {
+        ComTest::SetUp();
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_QWTCompilerKeyWords, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IQWTCompilerKeyWords, reinterpret_cast<void**>(m_words.Receive())));
+    }
+    void TearDown() override
+    {
+        m_words = YAV::CInterfacePtr<IQWTCompilerKeyWords>();
+        ComTest::TearDown();
+    }
+
+    DWORD Status(const char* name, HRESULT expected = S_OK)
+    {
+        DWORD status = 0xDEAD;
+        EXPECT_EQ(expected, CallSlot(m_words.Get(), IS_LANG_RESERVED_NAME, "", name, &status)) << name;
+        return status;
+    }
+
+    YAV::CInterfacePtr<IQWTCompilerKeyWords> m_words;
+};
+
+TEST_F(KeyWordsTest, AnswersFromTheWordList)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD status;
+    };
+    ASSERT_EQ(0, k4qwtkw_SetWord("Pump", 84));
+    ASSERT_EQ(0, k4qwtkw_SetWord("Motor", 0x00050007));
+    const Case cases[] = {
+        {"Level", 0},          // no key word
+        {"END_IF", 1},         // a key word of the language
+        {"end_if", 1},         // in any letter case
+        {"PUMP", 84},          // the code a test set
+        {"Motor", 0x00050007}, // high bits travel too
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.status, Status(c.name)) << c.name;
+    ASSERT_EQ(0, k4qwtkw_SetWord("END_IF", 0));
+    EXPECT_EQ(0u, Status("END_IF")) << "a status of 0 frees the name";
+    k4qwtkw_ClearWords();
+    EXPECT_EQ(0u, Status("AND"));
+    EXPECT_EQ(E_NOTIMPL, CallSlot(m_words.Get(), 3));
+}
+
+TEST_F(KeyWordsTest, FaultsAndRefusedCreation)
+{
+    ASSERT_EQ(0, k4qwtkw_FailMethod("isLangReservedName", E_FAIL, 0, 1));
+    Status("Level", E_FAIL);
+    EXPECT_EQ(0u, Status("Level"));
+    const std::vector<nlohmann::json> calls = qortest::CallsOf(k4qwtkw_Calls(), "isLangReservedName");
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("", calls[0]["args"]["context"]);
+    EXPECT_EQ("Level", calls[0]["args"]["name"]);
+
+    ASSERT_EQ(0, k4qwtkw_RefuseClass("QWTCompilerKeyWords", 1));
+    YAV::CInterfacePtr<IQWTCompilerKeyWords> other;
+    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(CLSID_QWTCompilerKeyWords, nullptr, CLSCTX_INPROC_SERVER,
+                                                    IID_IQWTCompilerKeyWords,
+                                                    reinterpret_cast<void**>(other.Receive())));
+    EXPECT_EQ(1, k4qwtkw_LiveObjects());
+}
+
+} // namespace
