@@ -1,4 +1,4 @@
-# Cross build for 32-bit Windows with mingw-w64 (posix thread model).
+# Cross build for 32-bit Windows with mingw-w64 (posix thread model): the product build.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
