@@ -4,8 +4,11 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-packages=(g++-mingw-w64-i686-posix g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix wine wine64 cmake ninja-build
-          googletest libboost-dev nlohmann-json3-dev xvfb imagemagick)
+# wine64-preloader reserves Wine's fixed addresses before anything else is
+# mapped; without it a 64-bit program now and then fails to start ("failed to
+# map the shared user data").
+packages=(g++-mingw-w64-i686-posix g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix wine wine64 wine64-preloader
+          cmake ninja-build googletest libboost-dev nlohmann-json3-dev xvfb imagemagick)
 # The 32-bit Wine runs the tests of the 32-bit build; a machine that cannot run
 # 32-bit code has no use for it (its i386 packages cannot even run their own
 # configuration steps there).
