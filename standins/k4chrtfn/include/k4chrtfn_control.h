@@ -83,7 +83,7 @@ struct K4ChrtFnAnswers
     K4U64 rootChartId = 0;                                        // 0: the engine's outermost chart
     bool isRootPlan = false;
     unsigned short compatibleVerdict = 1;
-    DWORD compatibleMessageId = 0;
+    DWORD compatibleMessageId = 0;                                // 0 none; the library's messages are 1030 to 1035
     bool checkResource = true;
     RESPONSE taskImport = RESPONSE_OK;
     RESPONSE blockTypeImport = RESPONSE_OK;
