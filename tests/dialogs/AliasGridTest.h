@@ -36,8 +36,8 @@ inline const char kMode[] = "_project.Tank.Mode";      // none
 enum : int {
     IDC_BACK = 6700,
     IDC_FORWARD = 6701,
-    IDC_NEW = 6702,
-    IDC_RENAME = 6703,
+    IDC_NEW = IDC_QOR_NEW_ALIAS,
+    IDC_RENAME = IDC_QOR_RENAME_ALIAS,
     IDC_DELETE = 6704,
     IDC_PATTERN = 6689,
     IDC_FIND_NEXT = 6686,
