@@ -222,9 +222,10 @@ std::string OutcomeValue(const std::string& function, const standinkit::Param& p
             n = static_cast<unsigned long long>(-static_cast<long long>(n));
         return !text.empty() && *end == '\0';
     };
-    auto id = [&](const std::string& text) {
+    // A number names an id as it stands, any other text (and a quoted value) a path.
+    auto id = [&](const std::string& text, bool quoted) {
         unsigned long long n = 0;
-        return std::to_string(!word.quoted && number(text, n) ? n : resolveId(text));
+        return std::to_string(!quoted && number(text, n) ? n : resolveId(text));
     };
     unsigned long long n = 0;
     if (value == "preset" && param.out && !word.quoted)
@@ -237,7 +238,7 @@ std::string OutcomeValue(const std::string& function, const standinkit::Param& p
         return refuse("true or false");
     }
     if (type == "id")
-        return id(value);
+        return id(value, word.quoted);
     if (type == "response") {
         if (value == "ok" || value == "RESPONSE_OK")
             return "0";
@@ -265,8 +266,8 @@ std::string OutcomeValue(const std::string& function, const standinkit::Param& p
             if (c1 == std::string::npos || c2 == std::string::npos || c3 == std::string::npos ||
                 !number(record.substr(c2 + 1, c3 - c2 - 1), n))
                 return refuse("records BLOCK,GROUP,PLACE,TPNAME separated by \";\"");
-            canonical += (canonical.empty() ? "" : ";") + id(record.substr(0, c1)) + "," +
-                         id(record.substr(c1 + 1, c2 - c1 - 1)) + "," + std::to_string(n) + "," +
+            canonical += (canonical.empty() ? "" : ";") + id(record.substr(0, c1), false) + "," +
+                         id(record.substr(c1 + 1, c2 - c1 - 1), false) + "," + std::to_string(n) + "," +
                          record.substr(c3 + 1);
         }
         return canonical;
