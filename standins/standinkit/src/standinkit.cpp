@@ -1,5 +1,6 @@
 // The call log and the outcomes of the stand-ins (standinkit.h).
 #include "standinkit.h"
+#include "standinkit/Guarded.h"
 
 #include <nlohmann/json.hpp>
 
@@ -103,15 +104,7 @@ Json OutcomesJson()
     return all;
 }
 
-template <class R, class F>
-R Guarded(R fallback, F&& f) noexcept
-{
-    try {
-        return f();
-    } catch (...) {
-        return fallback;
-    }
-}
+using standinkit::Guarded;
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "classlib/atlcom.h"
+#include "standinkit/Guarded.h"
 
 namespace comkit {
 
@@ -144,15 +145,7 @@ private:
 
 // f's answer, or the fallback when it throws: for the exports of a control
 // interface and for COM methods.
-template <class R, class F>
-R Guarded(R fallback, F&& f) noexcept
-{
-    try {
-        return f();
-    } catch (...) {
-        return fallback;
-    }
-}
+using standinkit::Guarded;
 
 // The class factory of a class whose creation a stand-in can refuse.
 template <class T>
