@@ -19,7 +19,9 @@ struct Value<k4tl::SettingPath>
     static constexpr bool kKnown = true;
     static Json Show(const k4tl::SettingPath& path)
     {
-        return Json{{"location", path.GetLocation()}, {"base", path.GetBase()}, {"path", standinkit::Utf8(path.GetPath().c_str())}};
+        return Json{{"location", path.GetLocation()},
+                    {"base", path.GetBase()},
+                    {"path", standinkit::Utf8(path.GetPath().c_str())}};
     }
 };
 

@@ -343,9 +343,9 @@ TEST_F(QorHostTest, TheCallLogIsOneListInTheOrderOfTheCallsWithTheirTimes)
                          "dwReserved=0, value=0->1) -> 0x00000000"),
               init.size())
         << run.output;
-    EXPECT_LT(Find(init, " ms engine gl_GlobalDeclCreate(projectPath=\"C:\\\\P\", globalDeclId=0x0->Global declarations, "
-                         "enumTypesId=0x0->Global declarations/Enumerations, unitsId=0x0->Global declarations/Units, "
-                         "prevTransactionId=3) -> 0"),
+    EXPECT_LT(Find(init, " ms engine gl_GlobalDeclCreate(projectPath=\"C:\\\\P\", "
+                         "globalDeclId=0x0->Global declarations, enumTypesId=0x0->Global declarations/Enumerations, "
+                         "unitsId=0x0->Global declarations/Units, prevTransactionId=3) -> 0"),
               init.size())
         << run.output;
     const std::vector<std::string> refused = LogOfStep(run.output, "UVX_OnExtrasMenuItem(");

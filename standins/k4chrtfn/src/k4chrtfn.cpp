@@ -142,38 +142,58 @@ public:
 
 const char kLibrary[] = "k4chrtfn";
 const standinkit::Function kCheckVersion(kLibrary, "bool K4QOR_CheckVersionVEK_V70(bool& bShowMessage)");
-const standinkit::Function kCheckDataVersion(kLibrary, "bool K4QOR_CheckDataVersion(id cpuId, tid transId, bool bShowMessage, text* pMessage)");
-const standinkit::Function kCheckQORVersion(kLibrary, "bool K4QOR_CheckQORVersion(HWND hParent, id cpuId, id chartId, bool& bFlag, "
-                                "bool bShowMessage, tid transId)");
-const standinkit::Function kSetQORVersion(kLibrary, "bool K4QOR_SetQORVersion(HWND hParent, id cpuId, id chartId, tid transId)");
-const standinkit::Function kRootPlan(kLibrary, "bool K4QOR_RootPlanFromVarOrBlock(id objectId, id& rootChartId, tid transId)");
+const standinkit::Function kCheckDataVersion(kLibrary,
+                                             "bool K4QOR_CheckDataVersion(id cpuId, tid transId, bool bShowMessage, "
+                                             "text* pMessage)");
+const standinkit::Function kCheckQORVersion(kLibrary,
+                                            "bool K4QOR_CheckQORVersion(HWND hParent, id cpuId, id chartId, "
+                                            "bool& bFlag, bool bShowMessage, tid transId)");
+const standinkit::Function kSetQORVersion(kLibrary,
+                                          "bool K4QOR_SetQORVersion(HWND hParent, id cpuId, id chartId, tid transId)");
+const standinkit::Function kRootPlan(kLibrary,
+                                     "bool K4QOR_RootPlanFromVarOrBlock(id objectId, id& rootChartId, tid transId)");
 const standinkit::Function kIsRootPlan(kLibrary, "bool K4QOR_IsRootPlan(id chartId, tid transId)");
-const standinkit::Function kIsCompatible(kLibrary, "bool K4QOR_IsCompatible(HWND hParent, id cpuId, u32 dwReserved, id idA, id idB, "
-                             "u16* pVerdict, u32* pMessageId, tid transId)");
-const standinkit::Function kCheckResource(kLibrary, "bool K4QOR_CheckResource(HWND hParent, id cpuId, bool& bFlag, bool bShowMessage, "
-                              "tid transId)");
-const standinkit::Function kTaskImport(kLibrary, "response K4QOR_ASTaskImport(HWND hParent, id cpuId, bool bShowMessage, tid transId)");
-const standinkit::Function kBlockTypeImport(kLibrary, "response K4QOR_ASBlockTypeImport(HWND hParent, id cpuId, bool bShowMessage, "
-                                "int* pOut, tid transId)");
-const standinkit::Function kCopyBlockTypeImport(kLibrary, "bool K4QOR_CopyBlockTypeImport(HWND hParent, id chartId, id destinationCpuId, "
-                                    "id sourceCpuId, tid transId)");
+const standinkit::Function kIsCompatible(kLibrary,
+                                         "bool K4QOR_IsCompatible(HWND hParent, id cpuId, u32 dwReserved, id idA, "
+                                         "id idB, u16* pVerdict, u32* pMessageId, tid transId)");
+const standinkit::Function kCheckResource(kLibrary,
+                                          "bool K4QOR_CheckResource(HWND hParent, id cpuId, bool& bFlag, "
+                                          "bool bShowMessage, tid transId)");
+const standinkit::Function kTaskImport(kLibrary,
+                                       "response K4QOR_ASTaskImport(HWND hParent, id cpuId, bool bShowMessage, "
+                                       "tid transId)");
+const standinkit::Function kBlockTypeImport(kLibrary,
+                                            "response K4QOR_ASBlockTypeImport(HWND hParent, id cpuId, "
+                                            "bool bShowMessage, int* pOut, tid transId)");
+const standinkit::Function kCopyBlockTypeImport(kLibrary,
+                                                "bool K4QOR_CopyBlockTypeImport(HWND hParent, id chartId, "
+                                                "id destinationCpuId, id sourceCpuId, tid transId)");
 const standinkit::Function kTaskName(kLibrary, "bool K4QOR_GetTaskNamebyObjectId(id taskId, id objectId, text& name)");
-const standinkit::Function kSearchMoveBlocks(kLibrary, "bool K4QOR_SearchMoveBlocks(id chartId, blocks& blocks, tid transId)");
+const standinkit::Function kSearchMoveBlocks(kLibrary,
+                                             "bool K4QOR_SearchMoveBlocks(id chartId, blocks& blocks, tid transId)");
 const standinkit::Function kSortTpName(kLibrary, "bool K4QOR_SortTpName(blocks& blocks)");
 const standinkit::Function kGroupPos(kLibrary, "bool K4QOR_GetGroupPos(blocks& blocks, id parentId, tid transId)");
 const standinkit::Function kGetChart(kLibrary, "bool K4QOR_GetChart(text name, id cpuId, id& chartId, tid transId)");
-const standinkit::Function kActivePlan(kLibrary, "bool K4QOR_ActivePlanFromTitle(HWND hParent, id cpuId, id& chartId, text& title, "
-                           "tid transId)");
-const standinkit::Function kTypeName(kLibrary, "bool K4QOR_TypeNameFromVarId(id varId, id& typeId, text& typeName, bool* pFlag, "
-                         "tid transId)");
-const standinkit::Function kFindGlobalVar(kLibrary, "bool FindGlobalVar(id cpuId, text name, text& text, id& varId, tid transId)");
-const standinkit::Function kReplaceGlobVar(kLibrary, "bool K4QOR_ReplaceGlobVar(id objectId, text oldName, text newName, tid transId)");
-const standinkit::Function kIsProzessAbbild(kLibrary, "bool K4QOR_IsProzessAbbild(text name, text& address, u32& dwFirst, u32& dwSecond, "
-                                "text& text, bool& bFlag)");
+const standinkit::Function kActivePlan(kLibrary,
+                                       "bool K4QOR_ActivePlanFromTitle(HWND hParent, id cpuId, id& chartId, "
+                                       "text& title, tid transId)");
+const standinkit::Function kTypeName(kLibrary,
+                                     "bool K4QOR_TypeNameFromVarId(id varId, id& typeId, text& typeName, bool* pFlag, "
+                                     "tid transId)");
+const standinkit::Function kFindGlobalVar(kLibrary,
+                                          "bool FindGlobalVar(id cpuId, text name, text& text, id& varId, tid transId)");
+const standinkit::Function kReplaceGlobVar(kLibrary,
+                                           "bool K4QOR_ReplaceGlobVar(id objectId, text oldName, text newName, "
+                                           "tid transId)");
+const standinkit::Function kIsProzessAbbild(kLibrary,
+                                            "bool K4QOR_IsProzessAbbild(text name, text& address, u32& dwFirst, "
+                                            "u32& dwSecond, text& text, bool& bFlag)");
 const standinkit::Function kGetTime(kLibrary, "text K4QOR_GetTime()");
-const standinkit::Function kLogSummary(kLibrary, "bool K4QOR_LogSummary(ptr pMsgLog, ptr hLanguage, const text& startTime, "
-                           "const text& endTime)");
-const standinkit::Function kShowHelp(kLibrary, "BOOL K4QOR_ShowHelp(HWND hWnd, u32 dwReserved, u32 dwHelpContext, u32 dwCommand)");
+const standinkit::Function kLogSummary(kLibrary,
+                                       "bool K4QOR_LogSummary(ptr pMsgLog, ptr hLanguage, const text& startTime, "
+                                       "const text& endTime)");
+const standinkit::Function kShowHelp(kLibrary,
+                                     "BOOL K4QOR_ShowHelp(HWND hWnd, u32 dwReserved, u32 dwHelpContext, u32 dwCommand)");
 const standinkit::Function kSetHelpFileName(kLibrary, "int K4QOR_SetHelpFileName(text lpszBaseName, text& lpszPath)");
 
 std::string ThisFolder()

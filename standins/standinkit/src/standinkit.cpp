@@ -106,6 +106,17 @@ Json OutcomesJson()
 
 using standinkit::Guarded;
 
+// A text of a registered function, "" for a function nobody registered.
+const char* RegisteredText(const char* function, std::string Registered::*member)
+{
+    State& s = S();
+    return Guarded(static_cast<const char*>(""), [&] {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto it = function ? s.functions.find(function) : s.functions.end();
+        return Keep(it == s.functions.end() ? std::string() : it->second.*member);
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -227,22 +238,12 @@ void __cdecl standinkit_Register(const char* library, const char* signature)
 
 const char* __cdecl standinkit_Signature(const char* function)
 {
-    State& s = S();
-    return Guarded(static_cast<const char*>(""), [&] {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        auto it = function ? s.functions.find(function) : s.functions.end();
-        return Keep(it == s.functions.end() ? std::string() : it->second.signature);
-    });
+    return RegisteredText(function, &Registered::signature);
 }
 
 const char* __cdecl standinkit_Library(const char* function)
 {
-    State& s = S();
-    return Guarded(static_cast<const char*>(""), [&] {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        auto it = function ? s.functions.find(function) : s.functions.end();
-        return Keep(it == s.functions.end() ? std::string() : it->second.library);
-    });
+    return RegisteredText(function, &Registered::library);
 }
 
 const char* __cdecl standinkit_Functions(void)

@@ -144,7 +144,10 @@ template <>
 struct Value<const char*>
 {
     static constexpr bool kKnown = true;
-    static Json Show(const char* value) { return value ? Json(Utf8FromAnsi(value, std::strlen(value))) : Json(nullptr); }
+    static Json Show(const char* value)
+    {
+        return value ? Json(Utf8FromAnsi(value, std::strlen(value))) : Json(nullptr);
+    }
     // A text handed out by a function: allocated for the caller's free.
     static bool Parse(const std::string& text, const char*& value);
 };
