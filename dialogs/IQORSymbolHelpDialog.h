@@ -9,9 +9,18 @@
 
 #include "HostComInterfaces.h"
 
+#include "classlib/window.h"
+
 // Ids of the dialog's controls that report the focus.
 constexpr int IDC_QOR_SYMBOL_BROWSER = 6678;
 constexpr int IDC_QOR_ALIAS_GRID = 6677;
+
+// The new and rename alias buttons, and the icons (of the language library)
+// that the alias grid gives them when an edit ends.
+constexpr int IDC_QOR_NEW_ALIAS = 6702;
+constexpr int IDC_QOR_RENAME_ALIAS = 6703;
+constexpr int IDI_QOR_NEW_ALIAS = 120;
+constexpr int IDI_QOR_RENAME_ALIAS = 121;
 
 class IQORSymbolHelpDialog
 {
@@ -26,6 +35,19 @@ public:
     // The alias history's back and forward buttons: active or not.
     virtual void SetBackIcon(bool bActive) = 0;
     virtual void SetForwardIcon(bool bActive) = 0;
+    // A button of the dialog shows an icon resource of the language library.
+    virtual void SetButtonIcon(int nButtonId, int nIconId) = 0;
+    // The symbol browser control selects the symbol of the dialog's symbol
+    // text (its SelectFromText), and reports it through OnSymbolChanged.
+    virtual void SelectFromText() = 0;
+
+    // The dialog that holds a control window: its parent's object, when that
+    // is a symbol-help dialog; else null.
+    static IQORSymbolHelpDialog* FromControl(HWND hControl)
+    {
+        return hControl ? dynamic_cast<IQORSymbolHelpDialog*>(CWnd::FromHandlePermanent(::GetParent(hControl)))
+                        : nullptr;
+    }
 
 protected:
     IQORSymbolHelpDialog() = default;

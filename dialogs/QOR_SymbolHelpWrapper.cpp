@@ -77,5 +77,5 @@ LRESULT QOR_SymbolHelpWrapper::WindowProc(UINT message, WPARAM wParam, LPARAM lP
 
 IQORSymbolHelpDialog* QOR_SymbolHelpWrapper::ParentDialog() const
 {
-    return dynamic_cast<IQORSymbolHelpDialog*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+    return IQORSymbolHelpDialog::FromControl(m_hWnd);
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ComHolder.h"
@@ -47,12 +48,16 @@ public:
     void SetSymbolText(const wchar_t* pszText) override { symbolText = pszText ? pszText : L""; }
     void SetBackIcon(bool bActive) override { backIcon = bActive; }
     void SetForwardIcon(bool bActive) override { forwardIcon = bActive; }
+    void SetButtonIcon(int nButtonId, int nIconId) override { buttonIcons.push_back({nButtonId, nIconId}); }
+    void SelectFromText() override { ++selectFromText; }
 
     std::vector<int> focus;
     std::vector<SymbolReport> reports;
     std::wstring symbolText;
     bool backIcon = false;
     bool forwardIcon = false;
+    std::vector<std::pair<int, int>> buttonIcons;   // button id, icon id
+    int selectFromText = 0;
 };
 
 // A callback object of the module for the dialog side; the holder has its one reference.

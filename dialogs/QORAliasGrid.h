@@ -1,0 +1,117 @@
+#pragma once
+// The alias grid of the symbol-help dialog (control 6677): the aliases of the
+// root chart, read once through the chart's IVEKPlan, those of the symbol
+// shown listed one a row; aliases created, renamed and deleted in place, each
+// change made in the chart at once inside a change of the chart object; a
+// history of visited aliases and a search with "*" wildcards.
+//
+// The grid is read-only for the kit; every change the grid makes itself lifts
+// the kit's read-only lock for its duration, and from NewAlias or RenameAlias
+// until the edit ends the lock stays lifted.
+
+#include <windows.h>
+
+#include <map>
+#include <vector>
+
+#include "ComHolder.h"
+#include "HostComInterfaces.h"
+
+#include "classlib/cstring.h"
+#include "k4gridwnd.h"
+
+class IQORSymbolHelpDialog;
+
+class CQORAliasGrid : public CGXGridWnd
+{
+public:
+    CQORAliasGrid() = default;
+    ~CQORAliasGrid() override;
+
+    // Sets the grid up (one column, hidden headers, read-only) and reads the
+    // chart's aliases; keeps its own reference on the access object.
+    BOOL Init(IVEKAccess* pAccess, const GUID& idRootPlan, int nMaxNameLength);
+
+    // The first row of the alias becomes the current cell.
+    void SelectAlias(const CString& strAlias);
+    // One row for each alias of the symbol path, in alias order; an empty path shows none.
+    void ShowAliasesOf(const CString& strSymbolPath);
+
+    // Buttons of the dialog: a new row in edit, the current cell in edit,
+    // the selected aliases removed from the chart.
+    bool NewAlias();
+    bool RenameAlias();
+    bool DeleteAliases();
+    // Esc in the cell editor: a new row goes, a renamed cell gets its old name back.
+    void CancelEditing();
+
+    // The alias of the one row the selection touches (the current cell's
+    // row when nothing is selected); false for none or several.
+    bool GetSelectedAlias(CString& strAlias);
+    // An alias was created, renamed or deleted since the dialog opened.
+    bool AliasesChanged() const { return m_bAliasesChanged; }
+
+    bool HistoryBack();
+    bool HistoryForward();
+
+    // The next (previous) alias after the current cell's that matches the
+    // pattern, round the end; it is shown with its symbol and selected.
+    bool FindNext(const CString& strPattern);
+    bool FindPrevious(const CString& strPattern);
+
+    // Whether a new name may become an alias: its length, not an alias of a
+    // symbol yet, not reserved in the chart language; a refusal is shown.
+    bool IsAliasCorrect(const CString& strAlias);
+    // Upper-cased text and pattern; "*" stands for any characters (see the .cpp).
+    static bool WildcardMatch(const CString& strText, const CString& strPattern);
+
+    void HistoryAdd(const CString& strAlias);
+    void HistoryRemove(const CString& strAlias);
+
+protected:
+    BOOL OnValidateCell(ROWCOL nRow, ROWCOL nCol) override;
+    BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol) override;
+    BOOL OnEndEditing(ROWCOL nRow, ROWCOL nCol) override;
+    void OnMovedCurrentCell(ROWCOL nRow, ROWCOL nCol) override;
+    // The kit's own handling, then the dialog's SetLastFocus (6677).
+    void OnSetFocus(HWND hOldWnd) override;
+
+private:
+    // Byte-wise, multibyte-aware, case-sensitive order (_mbscmp).
+    struct CMbsLess
+    {
+        bool operator()(const CString& a, const CString& b) const;
+    };
+    typedef std::map<CString, CString, CMbsLess> CAliasMap;
+
+    void LoadAliases();
+    IQORSymbolHelpDialog* Dialog() const;
+    // Message nId of the language library over the grid, with one insert or none.
+    void ShowMessage(UINT nId, const char* lpszInsert = nullptr);
+    // The symbol path of an alias, empty when it is no alias (the map stays as it is).
+    CString SymbolPathOf(const CString& strAlias) const;
+    // The dialog's symbol browser shows the symbol path (its report refills the rows).
+    void ShowSymbol(const CString& strSymbolPath);
+    // The current cell moves to the row, or to the last row when the row is gone (kit flags 10).
+    void MoveToRowOrLast(ROWCOL nRow);
+    // The history moved: the dialog's icons, the symbol and the alias of the entry.
+    void ShowHistoryEntry();
+    void BuildSearchIndex();
+    // The found index entry: its symbol shown when it is another one, its alias selected.
+    bool ShowFound(size_t nFound);
+    // The row whose value equals the alias; 0 for none.
+    ROWCOL RowOf(const CString& strAlias) const;
+
+    YAV::CInterfacePtr<IVEKAccess> m_pAccess;
+    GUID m_idRootPlan = GUID_NULL;
+    CString m_strSymbolPath;
+    CString m_strOldName;
+    bool m_bEditing = false;
+    bool m_bAliasesChanged = false;
+    CAliasMap m_mapAliases;
+    std::vector<CString> m_aIndexSymbols;
+    std::vector<CString> m_aIndexAliases;
+    int m_nMaxNameLength = -1;
+    std::vector<CString> m_aHistory;
+    int m_nHistoryPos = -1;
+};
