@@ -1,7 +1,24 @@
 # Build helpers shared by the module, the stand-ins and the tests.
 
+# The width of this build, from the toolchain file: 32 is the product (as the
+# host loads it), 64 the test build of machines that cannot run 32-bit code.
+# Code sees it as QOR_POINTER_BITS; each width has its Wine loader and prefix kind.
+math(EXPR QOR_POINTER_BITS "${CMAKE_SIZEOF_VOID_P} * 8")
+if(QOR_POINTER_BITS EQUAL 32)
+  set(QOR_WINEARCH win32)
+  set(QOR_WINE_LOADER /usr/lib/wine/wine)
+  set(QOR_GCC_RUNTIME_DLL libgcc_s_dw2-1.dll)
+elseif(QOR_POINTER_BITS EQUAL 64)
+  set(QOR_WINEARCH win64)
+  set(QOR_WINE_LOADER /usr/lib/wine/wine64)
+  set(QOR_GCC_RUNTIME_DLL libgcc_s_seh-1.dll)
+else()
+  message(FATAL_ERROR "no build for ${QOR_POINTER_BITS}-bit pointers")
+endif()
+
 set(QOR_WARNINGS -Wall -Wextra)
-set(QOR_DEFINES WIN32 _WINDOWS STRICT WINVER=0x0601 _WIN32_WINNT=0x0601 NOMINMAX)
+set(QOR_DEFINES WIN32 _WINDOWS STRICT WINVER=0x0601 _WIN32_WINNT=0x0601 NOMINMAX
+                QOR_POINTER_BITS=${QOR_POINTER_BITS})
 
 # Compile settings of our own code.
 function(qor_target_defaults target)
@@ -13,7 +30,7 @@ endfunction()
 function(qor_copy_toolchain_runtime)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
                   OUTPUT_VARIABLE stdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgcc_s_dw2-1.dll
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${QOR_GCC_RUNTIME_DLL}
                   OUTPUT_VARIABLE gcc_s OUTPUT_STRIP_TRAILING_WHITESPACE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
                   OUTPUT_VARIABLE pthread OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -87,7 +104,7 @@ endfunction()
 # Folder of variant DLLs: each variant target gets build/variants/<target>/.
 set(QOR_VARIANTS ${CMAKE_BINARY_DIR}/variants)
 
-# A folder of its own under build/bin, for programs that must see a chosen set of
+# A folder of its own under a build's bin folder, for programs that must see a chosen set of
 # DLLs: the loader takes a DLL from the program's folder first, and a missing
 # DLL is simply not there. The C++ runtime DLLs are always copied.
 #   qor_bin_folder(name [DLLS target[=file.dll] ...])
@@ -130,7 +147,7 @@ endfunction()
 
 # A GoogleTest executable; every test case runs in its own Wine process.
 #   qor_test(name SOURCES ... [LIBS ...] [DIR folder [DLLS ...]] [PROPERTIES ...] [OWN_MAIN])
-# DIR puts the test into its own folder of build/bin (see qor_bin_folder) with
+# DIR puts the test into its own folder of its build's bin (see qor_bin_folder) with
 # the DLLs listed; tests that share a folder name it with DLLS once. Its test
 # cases are named "<folder>/Suite.Case".
 function(qor_test name)

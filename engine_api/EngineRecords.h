@@ -167,7 +167,7 @@ struct tagTOD {
     static_assert(offsetof(record, field) == (offset), #record "::" #field " offset");  \
     static_assert(sizeof(record::field) == (width), #record "::" #field " width")
 
-static_assert(sizeof(void*) == 4, "engine records hold 32-bit pointers");
+static_assert(sizeof(void*) * 8 == QOR_POINTER_BITS, "QOR_POINTER_BITS is the width of this build");
 
 static_assert(sizeof(Iec_Resource) == 288, "Iec_Resource size");
 QOR_RECORD_FIELD(Iec_Resource, name, 0, 52);
@@ -252,9 +252,17 @@ QOR_RECORD_FIELD(GlProperties, secondText, 309, 257);
 
 static_assert(sizeof(IEC_DateAndTime) == 6, "IEC_DateAndTime size");
 
+// The element list holds a pointer: the engine's layout is the 32-bit one; the
+// 64-bit test build keeps the pointer and the count back to back.
+#if QOR_POINTER_BITS == 32
 static_assert(sizeof(GlElemList) == 8, "GlElemList size");
 QOR_RECORD_FIELD(GlElemList, elements, 0, 4);
 QOR_RECORD_FIELD(GlElemList, count, 4, 4);
+#else
+static_assert(sizeof(GlElemList) == sizeof(void*) + 4, "GlElemList size");
+QOR_RECORD_FIELD(GlElemList, elements, 0, sizeof(void*));
+QOR_RECORD_FIELD(GlElemList, count, sizeof(void*), 4);
+#endif
 
 static_assert(sizeof(OutAsTask) == 612, "OutAsTask size");
 QOR_RECORD_FIELD(OutAsTask, chartNameTail, 63, 23);

@@ -60,8 +60,10 @@ const TableEntry EXPORT_TABLE[] = {
                            "tid transId)"},
 };
 
-// Argument words the host pushes for every call (see Invoke).
+// Argument words the host passes to every call (see Invoke).
 const size_t MAX_WORDS = 20;
+// Words of a 64-bit id: two stack words on x86 (low first), one slot on x64.
+const size_t ID_WORDS = sizeof(unsigned long long) / sizeof(ArgWord);
 
 std::string Trim(const std::string& text)
 {
@@ -119,7 +121,7 @@ ExportInfo ParseEntry(const TableEntry& entry)
         if (Trim(item).empty())
             continue;
         info.params.push_back(ParseParam(info.name, Trim(item)));
-        words += info.params.back().type == ParamType::Id ? 2 : 1;
+        words += info.params.back().type == ParamType::Id ? ID_WORDS : 1;
     }
     if (words > MAX_WORDS)
         throw ScriptError(info.name + ": more argument words than the host passes");
@@ -247,7 +249,7 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
             HWND h = context.hMainWindow;
             if (word && value != "main")
                 h = isNull ? nullptr : reinterpret_cast<HWND>(static_cast<UINT_PTR>(Number(param, value)));
-            m_words.push_back(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(h)));
+            m_words.push_back(reinterpret_cast<ArgWord>(h));
             break;
         }
         case ParamType::Id: {
@@ -257,8 +259,8 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
                 id = context.resolveId(value);
             if (!isNumber)
                 slot.shown = ShownPath(value);
-            m_words.push_back(static_cast<DWORD>(id));
-            m_words.push_back(static_cast<DWORD>(id >> 32));
+            for (size_t i = 0; i < ID_WORDS; ++i)
+                m_words.push_back(static_cast<ArgWord>(id >> (8 * sizeof(ArgWord) * i)));
             break;
         }
         case ParamType::Tid:
@@ -266,9 +268,9 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
         case ParamType::U32:
         case ParamType::Int: {
             unsigned long long n = word ? Number(param, value) : param.type == ParamType::Tid ? 0xFFFF : 0;
-            m_words.push_back(static_cast<DWORD>(param.type == ParamType::U16 || param.type == ParamType::Tid
-                                                     ? n & 0xFFFF
-                                                     : n));
+            m_words.push_back(static_cast<ArgWord>(param.type == ParamType::U16 || param.type == ParamType::Tid
+                                                       ? n & 0xFFFF
+                                                       : n));
             break;
         }
         case ParamType::PtrU16:
@@ -298,7 +300,7 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
                 UINT32 v = static_cast<UINT32>(word ? Number(param, value) : 0);
                 std::memcpy(slot.storage.data(), &v, param.type == ParamType::PtrU16 ? 2 : 4);
             }
-            m_words.push_back(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(slot.storage.data())));
+            m_words.push_back(reinterpret_cast<ArgWord>(slot.storage.data()));
             break;
         }
         }
@@ -308,13 +310,15 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
 
 int ExportCall::Invoke(FARPROC entry)
 {
-    // Every export is cdecl: the caller removes the arguments, so pushing more
-    // words than an export reads is harmless. The host passes MAX_WORDS words,
-    // the export's own first and zeros after them.
-    typedef int(__cdecl * AnyExport)(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
-                                     DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD);
+    // Every export is cdecl (on x64 the one calling convention): the caller
+    // removes the arguments, so passing more words than an export reads is
+    // harmless. The host passes MAX_WORDS words, the export's own first and
+    // zeros after them.
+    typedef int(__cdecl * AnyExport)(ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord,
+                                     ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord,
+                                     ArgWord, ArgWord);
     static_assert(MAX_WORDS == 20, "AnyExport takes MAX_WORDS words");
-    std::vector<DWORD> w = m_words;
+    std::vector<ArgWord> w = m_words;
     w.resize(MAX_WORDS, 0);
     AnyExport call = reinterpret_cast<AnyExport>(reinterpret_cast<void*>(entry));
     int status = call(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],

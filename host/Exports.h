@@ -49,6 +49,10 @@ struct ArgumentContext
     std::function<unsigned long long(const std::string& path)> resolveId;  // throws ScriptError
 };
 
+// One argument word of a call as the ABI passes it: a 32-bit stack word on x86,
+// a 64-bit register or stack slot on x64 (one per parameter).
+typedef UINT_PTR ArgWord;
+
 // One call of an export: arguments built from the script's words, the values
 // the export left in the host's storage afterwards.
 class ExportCall
@@ -79,7 +83,7 @@ private:
 
     const ExportInfo& m_info;
     std::vector<Slot> m_slots;
-    std::vector<DWORD> m_words;
+    std::vector<ArgWord> m_words;
     std::map<std::string, std::string> m_outputs;
 };
 

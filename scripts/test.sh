@@ -1,8 +1,33 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests under Wine. Does all set-up first.
+# Both builds run their tests where this machine runs 32-bit code; elsewhere
+# (or with QOR_64BIT_ONLY=1) the 64-bit build runs them all, and of the 32-bit
+# product build only what its build checks holds. Extra arguments go to ctest.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-wine_session_start
-ctest --test-dir "$build" --output-on-failure -j "${QOR_TEST_JOBS:-$(nproc)}" "$@"
+
+read -ra tested <<<"$(tested_builds)"
+failed=()
+for name in "${tested[@]}"; do
+  wine_session_start "$name"
+  ctest --test-dir "$(build_dir "$name")" --output-on-failure -j "${QOR_TEST_JOBS:-$(nproc)}" "$@" ||
+    failed+=("$name")
+done
+
+if [ ${#tested[@]} -eq 2 ]; then
+  ran="tests: the win32 and win64 builds ran their tests"
+else
+  reason="this machine cannot run 32-bit code"
+  [ "${QOR_64BIT_ONLY:-0}" != 1 ] || reason="QOR_64BIT_ONLY=1"
+  ran="tests: the win64 build ran its tests, the win32 product build none ($reason): of it only its"
+  ran+=" build's checks hold here (32-bit record layouts; ExtFuncs.dll PE32 i386 with the host's export names),"
+  ran+=" its run-time checks only where 32-bit code runs"
+fi
+if [ ${#failed[@]} -eq 0 ]; then
+  echo "$ran: passed"
+else
+  echo "$ran: FAILED in ${failed[*]}"
+  exit 1
+fi

@@ -1,6 +1,7 @@
 // The class library's exceptions, caught by pointer.
 #include <gtest/gtest.h>
 
+#include "RuntimeAllocationFailure.h"
 #include "classlib/cstring.h"
 #include "classlib/exception.h"
 
@@ -35,6 +36,9 @@ TEST(ClassLibraryException, BaseHasNoText)
 
 TEST(ClassLibraryException, StringBufferFailureIsAMemoryException)
 {
-    CString s;
-    EXPECT_THROW(s.GetBufferSetLength(0x7FFFFFF0), CMemoryException*);
+    qortest::RuntimeAllocationFailure outOfMemory(0x1000000);
+    ASSERT_TRUE(outOfMemory.Installed());
+    CString s = "kept";
+    EXPECT_THROW(s.GetBufferSetLength(0x1000000), CMemoryException*);
+    EXPECT_STREQ("kept", s);
 }

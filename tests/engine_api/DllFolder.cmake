@@ -1,4 +1,4 @@
-# Puts an executable into a folder of build/bin of its own, beside only the given DLLs
+# Puts an executable into a folder of its build's bin of its own, beside only the given DLLs
 # and the C++ runtime, so that the libraries it loads by name are exactly these.
 #   engine_api_dll_folder(target FOLDER folder [DLLS targets...])
 function(engine_api_dll_folder target)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RegistrySandbox.h"
+#include "RuntimeAllocationFailure.h"
 #include "SettingsReader.h"
 
 #include "k4setlib_control.h"
@@ -139,7 +140,9 @@ TEST_F(SettingsTest, ReadRegistryStringFailingReadClosesTheKey)
 TEST_F(SettingsTest, ReadRegistryStringOutOfMemoryIsAFailure)
 {
     // The buffer for this size cannot be had: the class library's memory exception.
-    k4setlib_InflateNextSize(0x7FFFFFF0);
+    qortest::RuntimeAllocationFailure outOfMemory(0x1000000);
+    ASSERT_TRUE(outOfMemory.Installed());
+    k4setlib_InflateNextSize(0x1000000);
     CString value = "old";
     EXPECT_FALSE(ReadRegistryString(HKEY_LOCAL_MACHINE, TEST_KEY, "Text", value, FALSE));
     EXPECT_EQ("old", value);

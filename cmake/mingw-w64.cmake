@@ -1,0 +1,11 @@
+# Cross build with mingw-w64 (posix thread model) for CMAKE_SYSTEM_PROCESSOR,
+# included by the toolchain file of each width.
+set(CMAKE_SYSTEM_NAME Windows)
+set(QOR_MINGW ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32)
+set(CMAKE_C_COMPILER ${QOR_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QOR_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${QOR_MINGW}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${QOR_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
