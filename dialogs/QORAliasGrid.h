@@ -88,6 +88,14 @@ private:
     IQORSymbolHelpDialog* Dialog() const;
     // Message nId of the language library over the grid, with one insert or none.
     void ShowMessage(UINT nId, const char* lpszInsert = nullptr);
+    // The message that the chart cannot be changed (title 8020, text 8021).
+    void ShowChangeRefused();
+    // Sets or lifts the kit's read-only lock.
+    void SetLocked(bool bLocked);
+    // The end of an accepted edit: the lock set again, the dialog's new and rename icons; TRUE.
+    BOOL EditEnded();
+    // The text of the current cell's editor; false without a current cell.
+    bool GetCurrentText(CString& strText);
     // The symbol path of an alias, empty when it is no alias (the map stays as it is).
     CString SymbolPathOf(const CString& strAlias) const;
     // The dialog's symbol browser shows the symbol path (its report refills the rows).
