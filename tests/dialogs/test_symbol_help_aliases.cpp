@@ -147,6 +147,56 @@ TEST_F(SymbolHelpAliases, AnAliasOfTheLongestNameFitsAndALongerOneIsRefused)
     }
 }
 
+TEST_F(SymbolHelpAliases, EngineFailuresForAnAliasShowTheirMessageAndChangeNothing)
+{
+    const struct
+    {
+        const char* what;
+        const char* symbol;
+        int row;
+        const char* function;   // of the engine, failing
+        unsigned error;
+        const char* caption;
+    } cases[] = {
+        {"read fails", "Plant.Tank.Alarm", 1, "iec_GlobalVarRead", 0x20101, "Connect global variable (jres:1004)"},
+        {"exists", "Plant.Tank.Level", 2, "iec_GlobalVarWrite", 0x10003, "Connect global variable (jres:1012)"},
+        {"name refused", "Plant.Tank.Level", 2, "iec_GlobalVarWrite", 0x1000B, "Connect global variable (jres:1012)"},
+        {"create fails", "Plant.Tank.Level", 2, "iec_GlobalVarWrite", 0x10004, "Connect global variable (jres:1011)"},
+        {"update fails", "Plant.Tank.Alarm", 1, "iec_GlobalVarUpdate", 0x20101, "Connect global variable (jres:1010)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadProject();
+        q9sim_FaultAdd(c.function, c.error, 0, 0, 0);
+        const std::string engineBefore = EngineDump();
+        CDlgQORSymbolHelp dialog(host.hTop);
+        Prepare(dialog, kChartInput);
+        const RunResult run = Run(dialog, Join({{SelectSymbol(c.symbol)}, ChooseRow(c.row),
+                                                {qortest::Click(IDOK), ExpectOpen("open"), qortest::Click(IDCANCEL)}}));
+        EXPECT_EQ(IDCANCEL, run.result);
+        ASSERT_EQ(1u, run.messages.size());
+        EXPECT_EQ(c.caption, run.messages[0].caption);
+        EXPECT_EQ(host.hTop, run.messages[0].owner);
+        q9sim_FaultsClear();
+        EXPECT_EQ(engineBefore, EngineDump()) << "no variable and no blob changed";
+    }
+}
+
+TEST_F(SymbolHelpAliases, ATextOfTheChartLibraryIsCutToItsField)
+{
+    K4CF_Control()->answers.globalVars["Alarm_A"] = K4GlobalVarAnswer{Id("CPU1/Alarm_A"), CString(std::string(100, 'T'))};
+    CDlgQORSymbolHelp dialog(host.hTop);
+    Prepare(dialog, kChartInput);
+    const RunResult run = Run(dialog, Join({{SelectSymbol("Plant.Tank.Alarm")}, ChooseRow(1), {qortest::Click(IDOK)}}));
+    EXPECT_EQ(IDOK, run.result);
+    const Iec_GlobalVar record = GlobalVarRecord("Alarm_A");
+    EXPECT_EQ("Alarm_A", RecordText(record.name));
+    EXPECT_EQ(std::string(81, 'T'), RecordText(record.secondText));
+    EXPECT_EQ(IEC_BOOL, record.dataType) << "nothing written past the text's field";
+    EXPECT_EQ(0u, record.attributeWord);
+    EXPECT_EQ("*", FullPathOf("Alarm_A"));
+}
+
 TEST_F(SymbolHelpAliases, OkRefusesWithoutASymbolOrWithoutOneAlias)
 {
     const struct
