@@ -67,7 +67,8 @@ std::string SymbolTable()
       {"path": "Other.N48", "name": ")" + n48 + R"(", "typeName": "REAL", "accessFlags": "0x03000000", "id": 10},
       {"path": "Other.N49", "name": ")" + n49 + R"(", "typeName": "REAL", "accessFlags": "0x03000000", "id": 11},
       {"path": "Solo", "typeName": "REAL", "flags": "0x100", "accessFlags": "0x03000000", "id": 12},
-      {"path": "Io.Padded", "name": "  Padded ", "typeName": "REAL", "accessFlags": "0x03000000", "id": 13}
+      {"path": "Io.Padded", "name": "  Padded ", "typeName": "REAL", "accessFlags": "0x03000000", "id": 13},
+      {"path": "Other.Pct%s", "typeName": "%s%d", "accessFlags": "0x01000000", "comment": "%s of %n", "id": 14}
     ]})";
 }
 
