@@ -251,10 +251,15 @@ bool __stdcall FindGlobalVar(K4U64 cpuId, CString name, CString& text, K4U64& va
 {
     const K4ChrtFnAnswers& a = Record("FindGlobalVar", cpuId, name, text, varId, transId);
     auto it = a.globalVars.find(name.str());
-    if (it == a.globalVars.end())
+    if (it != a.globalVars.end()) {
+        varId = it->second.varId;
+        text = it->second.text;
+        return true;
+    }
+    std::string found;
+    if (!a.globalVarsOfEngine || !k4cf::FindGlobalVarOfCpu(cpuId, name.str(), varId, found))
         return false;
-    varId = it->second.varId;
-    text = it->second.text;
+    text = found.c_str();
     return true;
 }
 
