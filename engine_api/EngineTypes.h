@@ -21,6 +21,7 @@ enum : std::uint32_t {
     kEngineListEnd = 36,                    // list: no element
     kEngineListLast = 166,                  // list: the last element
     kEngineAlreadyExists = 0x10003,
+    kEngineNameNotAllowed = 0x1000B,        // empty, too long, or taken by an object of another kind
     kEngineNoSuchUda = 0x1028D,
     kEngineTransient = 0x20125,             // callers repeat the call once
     kEngineNotBound = 0x201EA,              // the binding did not reach the library or function

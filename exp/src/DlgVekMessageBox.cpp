@@ -12,7 +12,6 @@ namespace YAV {
 
 namespace {
 
-const UINT kIdHelpCommand = 0xE146;   // the class library's help command
 const DWORD kHelpContextBase = 0x30000;
 const long kHelpButtonBit = 0x4000;
 
@@ -57,7 +56,7 @@ RECT ClientRectOf(const CWnd& dialog, const CWnd& control)
 BEGIN_MESSAGE_MAP(CDlgVekMessageBox, CDialog)
     ON_COMMAND(IDNO, OnNo)
     ON_COMMAND(IDHELP, OnHelp)
-    ON_COMMAND(kIdHelpCommand, OnHelp)
+    ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CDlgVekMessageBox::CDlgVekMessageBox(HWND hParent, UINT nIdMsg, const std::vector<const char*>* pArgs, long nType,

@@ -128,7 +128,7 @@ void CDialog::RunModalLoop()
             m_nModalResult = -1;
             break;
         }
-        if (!::IsDialogMessageA(m_hWnd, &msg)) {
+        if (!PreTranslateMessage(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }
@@ -197,6 +197,19 @@ void CDialog::DoDataExchange(CDataExchange*)
 {
 }
 
+BOOL CDialog::PreTranslateMessage(MSG* pMsg)
+{
+    return m_hWnd && ::IsDialogMessageA(m_hWnd, pMsg);
+}
+
+void CDialog::OnSize(UINT, int, int)
+{
+}
+
+void CDialog::OnGetMinMaxInfo(MINMAXINFO*)
+{
+}
+
 INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CDialog* pDlg = nullptr;
@@ -212,6 +225,10 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPA
         return FALSE;
     try {
         return pDlg->Dispatch(message, wParam, lParam);
+    } catch (CException* e) {
+        ::OutputDebugStringA("classlib: exception caught in a dialog procedure\n");
+        e->Delete();
+        return FALSE;
     } catch (...) {
         // Nothing may unwind into the system's dialog code.
         ::OutputDebugStringA("classlib: exception caught in a dialog procedure\n");
@@ -234,6 +251,12 @@ INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         return OnInitDialog();
     case WM_COMMAND:
         return OnCommand(wParam, lParam);
+    case WM_SIZE:
+        OnSize(static_cast<UINT>(wParam), static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return FALSE;
+    case WM_GETMINMAXINFO:
+        OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+        return FALSE;
     case WM_DESTROY:
         // The controls go while their windows still stand.
         if (m_pOleControls)

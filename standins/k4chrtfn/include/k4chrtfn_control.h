@@ -81,7 +81,9 @@ struct K4GlobalVarAnswer
 // sub-charts) that run in a processing group, one record each with the group's
 // name as tpName, in run order (task by task, group by group); K4QOR_GetGroupPos moves the blocks of
 // its records, in their order, to the end of the parent's run sequence (false
-// for parent 0); K4QOR_GetChart finds a chart of the CPU by its name.
+// for parent 0); K4QOR_GetChart finds a chart of the CPU by its name;
+// FindGlobalVar finds a name that globalVars does not answer among the CPU's
+// global variables, with its record's second text.
 struct K4ChrtFnAnswers
 {
     bool checkVersion = true;
@@ -111,7 +113,8 @@ struct K4ChrtFnAnswers
     std::string activeChartTitle;
     K4U64 typeId = 0;
     std::string typeName;
-    std::map<std::string, K4GlobalVarAnswer> globalVars;        // by name
+    std::map<std::string, K4GlobalVarAnswer> globalVars;        // by name; then the engine's
+    bool globalVarsOfEngine = true;                             // false: only globalVars
     bool replaceGlobVar = true;
     bool isProzessAbbild = false;
     std::deque<std::string> times;                                // handed out first by K4QOR_GetTime

@@ -29,12 +29,13 @@ const EngineControl* Engine()
             Bind(hEngine, "q9sim_Id", c.id);
             Bind(hEngine, "q9sim_Create", c.create);
             Bind(hEngine, "q9sim_DumpObject", c.dumpObject);
+            Bind(hEngine, "q9sim_RecordGet", c.recordGet);
             Bind(hEngine, "gl_RunSeqElemsMove", c.runSeqElemsMove);
         }
         return c;
     }();
     return control.kind && control.path && control.id && control.create && control.dumpObject &&
-                   control.runSeqElemsMove
+                   control.recordGet && control.runSeqElemsMove
                ? &control
                : nullptr;
 }
@@ -53,6 +54,22 @@ bool ImportIntoCpu(K4U64 cpuId, const std::vector<std::string>& specs)
             engine->create(cpuId, spec.c_str()) == 0)
             return false;
     }
+    return true;
+}
+
+bool FindGlobalVarOfCpu(K4U64 cpuId, const std::string& name, K4U64& varId, std::string& text)
+{
+    const EngineControl* engine = Engine();
+    if (!engine || engine->kind(cpuId) != KIND_RESOURCE || name.empty() || name.find('/') != std::string::npos)
+        return false;
+    const K4U64 id = engine->id((std::string(engine->path(cpuId)) + "/" + name).c_str());
+    Iec_GlobalVar record = {};
+    unsigned actual = 0;
+    if (id == 0 || engine->kind(id) != KIND_GLOBAL_VAR ||
+        engine->recordGet(id, &record, sizeof record, &actual) != 0)
+        return false;
+    varId = id;
+    text = RecordText(record.secondText);
     return true;
 }
 

@@ -19,6 +19,7 @@ struct EngineControl
     decltype(&q9sim_Id) id = nullptr;
     decltype(&q9sim_Create) create = nullptr;
     decltype(&q9sim_DumpObject) dumpObject = nullptr;
+    decltype(&q9sim_RecordGet) recordGet = nullptr;
     gl_RunSeqElemsMove_t runSeqElemsMove = nullptr;
 };
 
@@ -26,10 +27,15 @@ struct EngineControl
 const EngineControl* Engine();
 
 const int KIND_RESOURCE = 0;
+const int KIND_GLOBAL_VAR = 7;
 const int KIND_CHART = 10;
 
 // Creates the objects of the specs that the CPU lacks (by name); false when the
 // engine is missing, the CPU is none of its resources or a creation fails.
 bool ImportIntoCpu(K4U64 cpuId, const std::vector<std::string>& specs);
+
+// The CPU's global variable of that name: its id and its record's second
+// text; false when the engine is missing or the CPU has none of that name.
+bool FindGlobalVarOfCpu(K4U64 cpuId, const std::string& name, K4U64& varId, std::string& text);
 
 } // namespace k4cf

@@ -405,11 +405,17 @@ bool __stdcall K4QOR_TypeNameFromVarId(K4U64 varId, K4U64& typeId, std::string& 
 bool __stdcall FindGlobalVar(K4U64 cpuId, CString name, CString& text, K4U64& varId, K4TID transId)
 {
     Call call(kFindGlobalVar, cpuId, name, text, varId, transId);
-    auto it = call.answers.globalVars.find(name.str());
-    if (it == call.answers.globalVars.end())
+    const K4ChrtFnAnswers& a = call.answers;
+    auto it = a.globalVars.find(name.str());
+    if (it != a.globalVars.end()) {
+        varId = it->second.varId;
+        text = it->second.text;
+        return call.Return(true);
+    }
+    std::string found;
+    if (!a.globalVarsOfEngine || !k4cf::FindGlobalVarOfCpu(cpuId, name.str(), varId, found))
         return call.Return(false);
-    varId = it->second.varId;
-    text = it->second.text;
+    text = found.c_str();
     return call.Return(true);
 }
 

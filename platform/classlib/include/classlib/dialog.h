@@ -10,6 +10,9 @@
 
 #include "classlib/window.h"
 
+// The class library's help command (F1 in a frame), beside the dialog's IDHELP button.
+#define ID_HELP 0xE146
+
 class CDialog;
 class COleControlSite;
 class COleDialogControls;
@@ -45,6 +48,10 @@ public:
     void EndDialog(int nResult);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
+    // The dialog's keyboard (IsDialogMessage) for the messages of its windows;
+    // its modal loop asks it before it dispatches a message.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
     UINT GetTemplateId() const { return m_nIDTemplate; }
     HWND GetParentHwnd() const { return m_hParentWnd; }
     // The site of an ActiveX control of the template, or null.
@@ -55,6 +62,10 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* pDX);
+    // WM_SIZE and WM_GETMINMAXINFO, before the dialog's default processing,
+    // which leaves both as they are; the base does nothing.
+    virtual void OnSize(UINT nType, int cx, int cy);
+    virtual void OnGetMinMaxInfo(MINMAXINFO* pMinMaxInfo);
 
     DECLARE_MESSAGE_MAP()
 

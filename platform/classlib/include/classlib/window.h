@@ -72,6 +72,12 @@ public:
     DWORD GetStyle() const;
     BOOL EnableWindow(BOOL bEnable = TRUE);
     void MoveWindow(const RECT& rect, BOOL bRepaint = TRUE);
+    // Position, size and place in the window order (hWndInsertAfter, or HWND_TOP ...) by the SWP_* flags.
+    BOOL SetWindowPos(HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    // Gives the window the keyboard focus; the window that had it, or null.
+    HWND SetFocus();
+    // The whole client area to be repainted.
+    void Invalidate(BOOL bErase = TRUE);
     void GetWindowRect(RECT* pRect) const;
     void GetClientRect(RECT* pRect) const;
     void ScreenToClient(RECT* pRect) const;
@@ -115,6 +121,10 @@ public:
     // Marks hWnd as the window of this object (for FromHandlePermanent), or unmarks it.
     static void SetPermanent(HWND hWnd, CWnd* pWnd);
 
+    // Before a message from the thread's queue is dispatched (CDialog's modal
+    // loop asks its dialog); TRUE when the message was handled and goes no further.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+
     HWND m_hWnd = nullptr;
 
 protected:
@@ -149,5 +159,13 @@ public:
 };
 
 class CButton : public CWnd
+{
+public:
+    // The icon of a button with the BS_ICON style (BM_SETIMAGE); the one before, or null.
+    HICON SetIcon(HICON hIcon);
+    HICON GetIcon() const;
+};
+
+class CEdit : public CWnd
 {
 };
