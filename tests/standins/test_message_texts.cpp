@@ -49,7 +49,7 @@ TEST_F(MessageTextsTest, TheSourcesNameTheKnownIds)
     std::set<UINT> ids;
     for (const MessageId& m : kMessageIds)
         ids.insert(m.id);
-    for (UINT id : {510u, 1030u, 1035u, 1053u, 1200u, 1210u, 2091u, 8500u, 8501u, 8021u})
+    for (UINT id : {510u, 850u, 1206u, 1030u, 1035u, 1053u, 1200u, 1210u, 2091u, 8500u, 8501u, 8021u})
         EXPECT_EQ(1u, ids.count(id)) << id;
 }
 
