@@ -366,6 +366,8 @@ TEST_F(QorHostTest, ReturnsSetsWhatAStandInFunctionAnswersForTheNextOrEveryCall)
 {
     const std::string connect = "call UVX_IsConnectable cpuId=CPU1 idA=\"CPU1/Chart 1\" idB=\"CPU1/Chart 1\"\n";
     const std::string rename = "call UVX_OnEditMenuItem cpuId=CPU1 objectId=\"CPU1/Chart 1\"\n";
+    const std::string create =
+        "call UVX_ObjectCreate cpuId=CPU1 parentId=\"CPU1/Chart 1\" objectId=\"CPU1/Chart 1/Sub\"\n";
     HostRun run = Host("project project.json\nload\ncall UVX_Initialize\n"
                        // Verdict and message of the next call only; the message is the language library's.
                        "returns K4QOR_IsCompatible next pVerdict=0 pMessageId=1030\nanswer OK\n" +
@@ -386,7 +388,11 @@ TEST_F(QorHostTest, ReturnsSetsWhatAStandInFunctionAnswersForTheNextOrEveryCall)
                        // The version check refuses and asks for its message.
                        "returns K4QOR_CheckVersionVEK_V70 next result=false bShowMessage=true\nanswer OK\n"
                        "call UVX_ChartContainerInit cpuId=CPU1 transId=3\n"
-                       "expect status=1 dialogs=1 dialog.text~\"does not fit this module\"\n",
+                       "expect status=1 dialogs=1 dialog.text~\"does not fit this module\"\n"
+                       // An answer with its out id, then a refusal that the creation passes on.
+                       "returns K4QOR_RootPlanFromVarOrBlock next result=true rootChartId=\"CPU1/Chart 1\"\n" +
+                       create + "expect status=0\nreturns K4QOR_CheckQORVersion next result=false\n" + create +
+                       "expect status=1\n",
                        "--calls");
     ASSERT_EQ(0u, run.exitCode) << run.output;
     EXPECT_OUTPUT(run, " ms k4chrtfn K4QOR_IsCompatible(hParent=main, cpuId=CPU1, dwReserved=0, idA=CPU1/Chart 1, "
@@ -396,6 +402,10 @@ TEST_F(QorHostTest, ReturnsSetsWhatAStandInFunctionAnswersForTheNextOrEveryCall)
     EXPECT_OUTPUT(run, " ms k4livfns IsInTestMode(cpuId=CPU1) -> true  scripted=result\r\n");
     EXPECT_OUTPUT(run, " ms k4chrtfn K4QOR_CheckVersionVEK_V70(bShowMessage=false->true) -> false  "
                        "scripted=result,bShowMessage\r\n");
+    EXPECT_OUTPUT(run, " ms k4chrtfn K4QOR_RootPlanFromVarOrBlock(objectId=CPU1/Chart 1/Sub, "
+                       "rootChartId=0x0->CPU1/Chart 1, transId=65535) -> true  scripted=result,rootChartId\r\n");
+    EXPECT_OUTPUT(run, " ms k4chrtfn K4QOR_CheckQORVersion(hParent=main, cpuId=CPU1, chartId=CPU1/Chart 1, "
+                       "bFlag=false->false, bShowMessage=true, transId=65535) -> false  scripted=result\r\n");
 }
 
 // What the module makes of an outside library that throws: the menu handler's
