@@ -5,6 +5,13 @@
 #include "k4chrtfn.h"
 #include "k4setlib.h"
 
+namespace {
+
+// A comment and its terminator.
+const size_t kCommentBuffer = 257;
+
+} // namespace
+
 bool ReadQorDword(const char* lpszValueName, DWORD& dwValue)
 {
     return K4TL_K4GetKeyDataDW(kQorSettingsKey, lpszValueName, 0, &dwValue) == 0;
@@ -25,6 +32,15 @@ bool CheckAppVersion(HWND hParentWindow)
 bool CheckCpuDataVersion(ObjectId cpuId, unsigned short transId)
 {
     return K4QOR_CheckDataVersion(cpuId, transId, true, nullptr);
+}
+
+EngineResult ReadObjectComment(ObjectId objectId, std::string& comment, unsigned short transId)
+{
+    char buffer[kCommentBuffer] = "";
+    const EngineResult result(gl_ObjectCommentGet(objectId, buffer, transId));
+    buffer[kCommentBuffer - 1] = '\0';
+    comment = result.Succeeded() ? buffer : "";
+    return result;
 }
 
 CExportWaitCursor::CExportWaitCursor()

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "EngineResult.h"
 #include "EngineTypes.h"
 #include "ExportGuards.h"
 #include "QORCmdContext.h"
@@ -40,6 +43,10 @@ public:
 bool CheckAppVersion(HWND hParentWindow);
 // The chart function library's check that the data version of the CPU fits.
 bool CheckCpuDataVersion(ObjectId cpuId, unsigned short transId);
+
+// The comment of an object as the engine hands it out (at most 256
+// characters); empty after a failed call.
+EngineResult ReadObjectComment(ObjectId objectId, std::string& comment, unsigned short transId);
 
 // A window handle as the parameter traces print it ("0x%08X").
 inline unsigned HwndValue(HWND hWnd)
