@@ -1,6 +1,7 @@
 #include "ExportFrame.h"
 
 #include "DllExtFuncsApp.h"
+#include "SettingsReader.h"
 #include "Trace.h"
 #include "k4chrtfn.h"
 #include "k4setlib.h"
@@ -15,6 +16,20 @@ const size_t kCommentBuffer = 257;
 bool ReadQorDword(const char* lpszValueName, DWORD& dwValue)
 {
     return K4TL_K4GetKeyDataDW(kQorSettingsKey, lpszValueName, 0, &dwValue) == 0;
+}
+
+bool ReadQorString(const char* lpszValueName, CString& value)
+{
+    const std::string strSubPath = std::string(K4TL_GetRegKeyRoot()) + kQorSettingsKey;
+    if (ReadSettingString(HKEY_LOCAL_MACHINE, strSubPath.c_str(), lpszValueName, value))
+        return true;
+    value.Empty();
+    return false;
+}
+
+bool WriteQorString(const char* lpszValueName, const char* lpszValue)
+{
+    return K4TL_K4PutKeyData(kQorSettingsKey, lpszValueName, 0, lpszValue) == 0;
 }
 
 CExportContext::CExportContext(const char* lpszExport, HWND hParentWindow, UINT nIdDefErr, bool bLogSummary)

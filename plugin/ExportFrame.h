@@ -14,6 +14,7 @@
 #include "ExportGuards.h"
 #include "QORCmdContext.h"
 
+#include "classlib/cstring.h"
 #include "classlib/module.h"
 
 // String id of the message-box title of every export.
@@ -29,6 +30,11 @@ inline constexpr char kSettingScriptCopyPaste[] = "ScriptCopyPaste";
 // Reads a DWORD under "\QOR"; true when it was read. dwValue holds the preset
 // and keeps it when the value cannot be read.
 bool ReadQorDword(const char* lpszValueName, DWORD& dwValue);
+// Reads a string under "\QOR" (HKEY_LOCAL_MACHINE); false, and value empty,
+// when it cannot be read.
+bool ReadQorString(const char* lpszValueName, CString& value);
+// Writes a string under "\QOR"; false when it cannot be written.
+bool WriteQorString(const char* lpszValueName, const char* lpszValue);
 
 // The command context as the exports build it: name, parent window, summary
 // switch, default error text and the title 510; reported with a message box.
