@@ -197,6 +197,18 @@ protected:
         return texts;
     }
 
+    // The command's getAlias calls: those before the dialog's set-up asks for the project.
+    static int CommandAliasReads()
+    {
+        int n = 0;
+        for (const nlohmann::json& call : qortest::CallRecord(k4vekacc_Calls())) {
+            if (call.value("method", "") == "GetProjectObject")
+                break;
+            n += call.value("method", "") == "getAlias";
+        }
+        return n;
+    }
+
     // The alias grid's current alias as the dialog opened.
     static qortest::Action NoteCurrentAlias(std::string& alias)
     {
@@ -462,6 +474,7 @@ TEST_F(GlobalVarConnectDialog, AnAliasOpensAtItsSymbolAndAnotherAliasIsConnected
     EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
     EXPECT_EQ("Plant.Tank.Level", selected);
     EXPECT_EQ("LevelAlias", alias);
+    EXPECT_EQ(1, CommandAliasReads());
     EXPECT_EQ("LevelA2", outcome.buffer);
     EXPECT_EQ("*", FullPathOf("LevelA2"));
     EXPECT_EQ(std::vector<ObjectId>{Id(kBlockInput)}, ChangedPins());
@@ -500,15 +513,34 @@ TEST_F(GlobalVarConnectDialog, OkBeforeAnyChoiceConnectsNothing)
     EXPECT_EQ(0u, Calls("K4QOR_IsProzessAbbild"));
 }
 
-TEST_F(GlobalVarConnectDialog, AnAliasWhoseChartGivesNoAliasInterfaceOpensWithoutPreselection)
+TEST_F(GlobalVarConnectDialog, AnAliasWhoseChartCannotBeHadOpensWithoutPreselection)
 {
-    k4vekacc_SetInterface("IVEKPlan", 0);
-    const Outcome outcome = Connect(kBlockInput, "'LevelAlias'");
-    EXPECT_EQ(2, outcome.status);
-    ASSERT_FALSE(outcome.seen.empty());
-    EXPECT_EQ(kCaption, outcome.seen[0].caption);
-    EXPECT_EQ((std::vector<std::string>{""}), SymbolTextsAsked());
-    EXPECT_EQ(0u, qortest::CallsOf(k4vekacc_Calls(), "getAlias").size());
+    const struct
+    {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"chart id", [] { k4vekacc_FailMethod("GetIdObject", E_FAIL, 0, 1); }},
+        {"chart object", [] { k4vekacc_FailMethod("GetObjectAsync", E_FAIL, 0, 2); }},   // the device's first
+        {"alias interface", [] { k4vekacc_SetInterface("IVEKPlan", 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        k4symbrw_CallsClear();
+        c.arrange();
+        // Without the alias interface the dialog's own alias grid reports its failure.
+        const Outcome outcome = Connect(kBlockInput, "'LevelAlias'");
+        EXPECT_EQ(2, outcome.status);
+        bool bOpened = false;
+        for (const DialogView& view : outcome.seen)
+            bOpened = bOpened || view.caption == kCaption;
+        EXPECT_TRUE(bOpened);
+        for (const std::string& text : SymbolTextsAsked())
+            EXPECT_EQ("", text);
+        EXPECT_EQ(0, CommandAliasReads());
+        EXPECT_EQ(0, k4vekacc_LiveObjects());
+    }
 }
 
 TEST_F(GlobalVarConnectDialog, AnAliasThatTheChartDoesNotKnowOpensWithoutASymbol)
