@@ -25,8 +25,8 @@ namespace {
 enum : int {
     kIconBackActive = 117,
     kIconForwardActive = 118,
-    kIconNewAlias = 120,
-    kIconRenameAlias = 121,
+    kIconNewAlias = IDI_QOR_NEW_ALIAS,
+    kIconRenameAlias = IDI_QOR_RENAME_ALIAS,
     kIconDeleteAlias = 122,
     kIconNewAliasInactive = 123,
     kIconDeleteAliasInactive = 124,

@@ -76,6 +76,17 @@ bool Done(const char* state)
     return Exists(g_pictures.folder + "\\" + state + ".done");
 }
 
+// Once the dialog has stood for a while in a state: painted anew and its
+// rectangle written for the picture.
+bool Settled(HWND hDialog, DWORD now, const char* state)
+{
+    if (now - g_pictures.since <= 1500)
+        return false;
+    RedrawWindow(hDialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Ready(state);
+    return true;
+}
+
 // The steps, one a timer tick: the dialog settles, each state is shown until
 // its picture is taken, then the dialog closes.
 void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
@@ -91,11 +102,8 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
         p.step = 1;
         break;
     case 1:   // painted at the start size
-        if (now - p.since > 1500) {
-            RedrawWindow(hDialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            Ready("start");
+        if (Settled(hDialog, now, "start"))
             p.step = 2;
-        }
         break;
     case 2:
         if (Done("start")) {
@@ -108,11 +116,8 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
         }
         break;
     case 3:
-        if (now - p.since > 1500) {
-            RedrawWindow(hDialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            Ready("resized");
+        if (Settled(hDialog, now, "resized"))
             p.step = 4;
-        }
         break;
     case 4:
         if (Done("resized")) {

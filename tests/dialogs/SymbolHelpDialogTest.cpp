@@ -23,7 +23,13 @@ const char kProject[] = R"({"project": {"name": "Plant", "children": [
       {"kind": "inOutVarType", "name": "PAR", "dataType": "REAL"}]},
     {"kind": "globalVar", "name": "Tank.Alarm", "dataType": "BOOL", "secondText": "alarm of the tank",
      "attributeWord": 7},
-    {"kind": "chart", "name": "Tank", "id": "0001:000a:1:0000010", "plantPath": "Site\\Area", "children": [
+    {"kind": "globalVar", "name": "Alarm_A", "dataType": "BOOL"},
+    {"kind": "chart", "name": "Tank", "id": "0001:000a:1:0000010", "plantPath": "Site\\Area",
+     "aliases": {"LevelHigh": "_project.Tank.Level", "LevelLow": "_project.Tank.Level",
+                 "Alarm_A": "_project.Tank.Alarm", "TankAlias": "_project.Tank",
+                 "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV": "_device\\Rack.Valve3",
+                 "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW": "_device\\Rack.Valve3"},
+     "children": [
       {"kind": "chartInVar", "name": "In", "dataType": "REAL"},
       {"kind": "chartOutVar", "name": "Out", "dataType": "REAL"},
       {"kind": "chartInOutVar", "name": "InOut", "dataType": "REAL"},
@@ -42,7 +48,7 @@ std::string SymbolTable()
     const std::string n48(48, 'N');
     const std::string n49(49, 'M');
     return R"({"symbols": [
-      {"path": "Plant.Tank", "comment": "the tank"},
+      {"path": "Plant.Tank", "flags": "0x100", "comment": "the tank"},
       {"path": "Plant.Tank.Level", "typeName": "REAL", "flags": "0x100", "accessFlags": "0x03000000",
        "comment": "tank level", "id": 1},
       {"path": "Plant.Tank.Alarm", "typeName": "REAL", "flags": "0x100", "accessFlags": "0x01000000",
@@ -61,7 +67,8 @@ std::string SymbolTable()
       {"path": "Other.N48", "name": ")" + n48 + R"(", "typeName": "REAL", "accessFlags": "0x03000000", "id": 10},
       {"path": "Other.N49", "name": ")" + n49 + R"(", "typeName": "REAL", "accessFlags": "0x03000000", "id": 11},
       {"path": "Solo", "typeName": "REAL", "flags": "0x100", "accessFlags": "0x03000000", "id": 12},
-      {"path": "Io.Padded", "name": "  Padded ", "typeName": "REAL", "accessFlags": "0x03000000", "id": 13}
+      {"path": "Io.Padded", "name": "  Padded ", "typeName": "REAL", "accessFlags": "0x03000000", "id": 13},
+      {"path": "Other.Pct%s", "typeName": "%s%d", "accessFlags": "0x01000000", "comment": "%s of %n", "id": 14}
     ]})";
 }
 

@@ -242,6 +242,8 @@ TEST_F(SymbolHelpSymbols, TheSelectedSymbolGivesNamePathAndDescription)
          "Name: Temp\r\nPath: _device.Temp\r\nType: REAL    Access: RW\r\nComment: ", true},
         {"Solo", ".Solo", "_projectSolo",
          "Name: .Solo\r\nPath: _projectSolo\r\nType: REAL    Access: RW\r\nComment: ", true},
+        {"Other.Pct%s", "Pct%s", "_device.Pct%s",
+         "Name: Pct%s\r\nPath: _device.Pct%s\r\nType: %s%d    Access: R\r\nComment: %s of %n", true},
         {"Other.Range", "", "_device.Range", "a range", false},
         {"Io.Valve2", "", "_device\\Valve2", "", false},
     };

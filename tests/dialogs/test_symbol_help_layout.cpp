@@ -76,7 +76,7 @@ std::map<int, RECT> Table(const Own& own, const RECT& window, POINT origin)
 
     std::map<int, RECT> table;
     table[6678] = RECT{left(6678), top(6678), R - 2 * m - t, B - 4 * m - h};
-    // The description's frame keeps its height and ends beside the description (see the closing note).
+    // The description's frame goes with the description: its height kept, its right edge q beyond the description's.
     table[6693] = sized(left(6693), B - 3 * m - h - q, R - 2 * m - t + q - left(6693), height(6693));
     table[6669] = RECT{left(6669), B - 3 * m - h + q, R - 2 * m - t, B - 3 * m - h + q + h};
     table[IDOK] = sized(L + m, B - 2 * m, w, k);
