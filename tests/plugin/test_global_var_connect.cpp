@@ -297,6 +297,18 @@ TEST_F(GlobalVarConnectGates, AParameterThatNoLongerExistsRefreshesTheEditorOnce
     EXPECT_EQ(0u, Calls("K4QOR_CheckDataVersion")) << "the object check comes first";
 }
 
+TEST_F(GlobalVarConnectGates, TheProductFactoryIsInstalledBeforeTheObjectCheck)
+{
+    const ObjectId missing = Id(kBlockInput) + 0x100000;
+    RefreshKeys keys;
+    EXPECT_EQ(1, ConnectId(missing, "''", 49, {}).status);
+    EXPECT_EQ(1, ConnectId(missing, "''", 49, {}).status);
+    EXPECT_EQ(1, qortest::CountTraceLines(YAV::TRACE_LEVEL_INFO, "CYavIecObjFactory::CYavIecObjFactory",
+                                          "CYavIecObjFactory constructor."))
+        << "made once, at the first call";
+    EXPECT_EQ((std::vector<std::string>{"down", "up", "down", "up"}), keys.Events());
+}
+
 TEST_F(GlobalVarConnectGates, EachRefusalEndsTheCommandWithItsStatusAndMessage)
 {
     const struct
