@@ -20,9 +20,16 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A text of the module (ANSI) as UTF-8 in quotes.
 std::string Quoted(const std::string& text)
 {
-    return Json(text).dump();
+    const int nWide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(nWide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], nWide);
+    const int nUtf8 = WideCharToMultiByte(CP_UTF8, 0, wide.data(), nWide, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(nUtf8), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), nWide, &utf8[0], nUtf8, nullptr, nullptr);
+    return Json(utf8).dump();
 }
 
 // The words from index on, joined by blanks.
