@@ -130,10 +130,10 @@ std::string ButtonsOf(const qortest::DialogView& view)
 SeenDialog Describe(const qortest::DialogView& view)
 {
     SeenDialog d;
-    d.caption = standinkit::Utf8FromAnsi(view.caption);
+    d.caption = view.caption;
     for (const qortest::ControlView& c : view.controls)
         if (!c.text.empty() && !IsButton(c))
-            d.texts.push_back(standinkit::Utf8FromAnsi(c.text));
+            d.texts.push_back(c.text);
     d.icon = IconName(view);
     d.buttons = ButtonsOf(view);
     return d;
@@ -247,7 +247,7 @@ qortest::Actions DialogAnswerer::Plan(const qortest::DialogView& view)
     const SeenDialog seen = Describe(view);
     const std::string answer = m_queue.empty() ? "(no answer)" : m_queue.front().answer;
     const standinkit::Json logged = {{"library", "dialog"}, {"function", "dialog"}, {"kind", "dialog"},
-                                   {"caption", seen.caption}, {"icon", seen.icon},
+                                   {"caption", standinkit::Utf8FromAnsi(seen.caption)}, {"icon", seen.icon},
                                    {"buttons", seen.buttons}, {"answer", answer}};
     standinkit_End(standinkit_Begin(standinkit::Dumped(logged).c_str()), "{}");
     if (m_queue.empty())

@@ -35,6 +35,8 @@ const TableEntry EXPORT_TABLE[] = {
                          "tid transId)"},
     {"UVX_PostConnect", "int (HWND hParentWindow)"},
     {"UVX_PostAssign", "int (HWND hParentWindow, id cpuId, id varId, id vekVarId, tid transId)"},
+    {"UVX_GlobalVarConnect", "int (HWND hParentWindow, id cpuId, id parameterId, int parameterType, char[50] name, "
+                             "u32 maxLen)"},
     {"UVX_ChartContainerInit", "int (HWND hParentWindow, id cpuId, tid transId)"},
     {"UVX_EditMenuItemGetV6_1", "int (HWND hParentWindow, id cpuId, u16 application, u16 index, u32* available, "
                                 "char[50] text, u32* id, u32* flag)"},

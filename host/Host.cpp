@@ -13,6 +13,7 @@
 #include "k4livfns_control.h"
 #include "k4setlib.h"
 #include "q9sim.h"
+#include "standinkit/Text.h"
 
 namespace qorhost {
 
@@ -20,9 +21,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A text of the module (ANSI) as UTF-8 in quotes.
 std::string Quoted(const std::string& text)
 {
-    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Json(standinkit::Utf8FromAnsi(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // The words from index on, joined by blanks.

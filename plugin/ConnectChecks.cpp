@@ -29,28 +29,24 @@ const unsigned short kAssignAllowed = 0;
 const unsigned short kAssignRefused = 1;
 const unsigned short kAssignDoesNotFit = 2;
 
-// Comments and names as the engine hands them out (a comment has at most 256 characters).
-const size_t kTextBuffer = 257;
+// Names as the engine hands them out, in a buffer of a comment's size.
+const size_t kNameBuffer = 257;
 
-// A text that an engine function writes into a buffer; empty after a failed call.
-template <class Call>
-std::string ReadText(Call&& call)
-{
-    char buffer[kTextBuffer] = "";
-    if (!EngineResult(call(buffer)).Succeeded())
-        return std::string();
-    buffer[kTextBuffer - 1] = '\0';
-    return buffer;
-}
-
+// An object's name; empty after a failed call.
 std::string ObjectName(ObjectId objectId, unsigned short transId)
 {
-    return ReadText([&](char* buffer) { return gl_ObjectNameGet(objectId, buffer, transId); });
+    char buffer[kNameBuffer] = "";
+    if (!EngineResult(gl_ObjectNameGet(objectId, buffer, transId)).Succeeded())
+        return std::string();
+    buffer[kNameBuffer - 1] = '\0';
+    return buffer;
 }
 
 std::string ObjectComment(ObjectId objectId, unsigned short transId)
 {
-    return ReadText([&](char* buffer) { return gl_ObjectCommentGet(objectId, buffer, transId); });
+    std::string comment;
+    ReadObjectComment(objectId, comment, transId);
+    return comment;
 }
 
 void ShowMessage(HWND hParentWindow, UINT nIdMsg, const std::vector<const char*>& inserts, long nType)

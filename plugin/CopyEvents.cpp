@@ -28,9 +28,8 @@ const char kGroupIds[] = "GetGroupIdsOfChart";
 
 const UINT kIdsCopyFailed = 8500;
 
-// Buffers of the texts that the engine writes: an object name, a comment.
+// The buffer of an object name that the engine writes.
 const std::size_t kObjectNameBuffer = 52;
-const std::size_t kCommentBuffer = 257;
 
 // Processing groups by name, in the multibyte order of the names.
 struct MbsLess
@@ -225,11 +224,9 @@ void CarryGroupOver(ObjectId oldGroupId, ObjectId newGroupId, unsigned short tra
         newRecord.SetXMLid(oldRecord.GetXMLid());
     newRecord.Write(newGroupId, transId);
 
-    char comment[kCommentBuffer] = "";
-    if (EngineResult(gl_ObjectCommentGet(oldGroupId, comment, transId)).Succeeded()) {
-        comment[kCommentBuffer - 1] = 0;
-        gl_ObjectCommentSet(newGroupId, comment, transId);
-    }
+    std::string comment;
+    if (ReadObjectComment(oldGroupId, comment, transId).Succeeded())
+        gl_ObjectCommentSet(newGroupId, comment.c_str(), transId);
 }
 
 int ObjectCopyPost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, ObjectId oldObjectId,

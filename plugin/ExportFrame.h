@@ -7,10 +7,14 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "EngineResult.h"
 #include "EngineTypes.h"
 #include "ExportGuards.h"
 #include "QORCmdContext.h"
 
+#include "classlib/cstring.h"
 #include "classlib/module.h"
 
 // String id of the message-box title of every export.
@@ -26,6 +30,11 @@ inline constexpr char kSettingScriptCopyPaste[] = "ScriptCopyPaste";
 // Reads a DWORD under "\QOR"; true when it was read. dwValue holds the preset
 // and keeps it when the value cannot be read.
 bool ReadQorDword(const char* lpszValueName, DWORD& dwValue);
+// Reads a string under "\QOR" (HKEY_LOCAL_MACHINE); false, and value empty,
+// when it cannot be read.
+bool ReadQorString(const char* lpszValueName, CString& value);
+// Writes a string under "\QOR"; false when it cannot be written.
+bool WriteQorString(const char* lpszValueName, const char* lpszValue);
 
 // The command context as the exports build it: name, parent window, summary
 // switch, default error text and the title 510; reported with a message box.
@@ -40,6 +49,10 @@ public:
 bool CheckAppVersion(HWND hParentWindow);
 // The chart function library's check that the data version of the CPU fits.
 bool CheckCpuDataVersion(ObjectId cpuId, unsigned short transId);
+
+// The comment of an object as the engine hands it out (at most 256
+// characters); empty after a failed call.
+EngineResult ReadObjectComment(ObjectId objectId, std::string& comment, unsigned short transId);
 
 // A window handle as the parameter traces print it ("0x%08X").
 inline unsigned HwndValue(HWND hWnd)

@@ -30,6 +30,10 @@ int __cdecl UVX_PostConnect(HWND hParentWindow);
 int __cdecl UVX_PostAssign(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 varId,
                            unsigned __int64 vekVarId, unsigned short transId);
 
+// name is the host's buffer of maxLen bytes: the connection text in, the new name out.
+int __cdecl UVX_GlobalVarConnect(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 parameterId,
+                                 int parameterType, char* name, UINT32 maxLen);
+
 int __cdecl UVX_ChartContainerInit(HWND hParentWindow, unsigned __int64 cpuId, unsigned short transId);
 
 int __cdecl UVX_EditMenuItemGetV6_1(HWND hParentWindow, unsigned __int64 cpuId, unsigned short application,

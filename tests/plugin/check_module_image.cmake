@@ -16,6 +16,7 @@ set(expected_exports
   UVX_EditMenuItemContextCheck
   UVX_EditMenuItemGetV6_1
   UVX_ExtrasMenuItemGetV6_1
+  UVX_GlobalVarConnect
   UVX_Initialize
   UVX_IsAssignable
   UVX_IsConnectable

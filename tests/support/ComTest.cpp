@@ -9,14 +9,19 @@
 
 namespace qortest {
 
-void ComTest::SetUp()
+void StartComStandIns()
 {
-    RegistryTest::SetUp();
     ASSERT_EQ(S_OK, OleInitialize(nullptr));
     ASSERT_EQ(S_OK, comkit::RegisterStandIns());
     k4vekacc_Reset();
     k4qwtkw_Reset();
     k4symbrw_Reset();
+}
+
+void ComTest::SetUp()
+{
+    RegistryTest::SetUp();
+    StartComStandIns();
 }
 
 void ComTest::TearDown()

@@ -27,6 +27,10 @@ R CallSlot(void* pInterface, int nSlot, Args... args)
     return reinterpret_cast<Method>(vtable[nSlot])(pInterface, args...);
 }
 
+// OLE initialised on the calling thread, the COM stand-ins registered and
+// each at its start; undone by OleUninitialize.
+void StartComStandIns();
+
 // A test with the COM stand-ins registered and reset, OLE initialised on
 // its thread and a registry sandbox.
 class ComTest : public RegistryTest

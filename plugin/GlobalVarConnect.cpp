@@ -1,0 +1,318 @@
+// The global-variable connection command: the host hands over a block or
+// chart input or output (the parameter) and its connection text; the symbol-
+// help dialog, preset to that connection, lets the user pick a symbol or an
+// alias, and the chosen name goes back into the host's buffer.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "BlobGlobalVar.h"
+#include "BlobTopLevelVek.h"
+#include "ComException.h"
+#include "ComHolder.h"
+#include "DlgQORSymbolHelp.h"
+#include "DlgVekMessageBox.h"
+#include "EngineResult.h"
+#include "ExportFrame.h"
+#include "ExtFuncs.h"
+#include "HostComInterfaces.h"
+#include "IecObjManager.h"
+#include "IecVek.h"
+#include "InvalidArgException.h"
+#include "SmartFree.h"
+#include "StringEx.h"
+#include "Trace.h"
+#include "YavIecObjFactory.h"
+#include "k4chrtfn.h"
+#include "k4livfns.h"
+
+#include "classlib/cstring.h"
+
+namespace {
+
+const char kGlobalVarConnect[] = "UVX_GlobalVarConnect";
+const char kSourceFile[] = "GlobalVarConnect";
+
+const UINT kIdsNotConnectable = 1009;
+const UINT kIdsReservedInput = 1021;
+const UINT kIdsNoDevice = 1023;
+
+// The longest buffer the command writes: a global variable's name and its terminator.
+const DWORD kMaxNameBuffer = 49;
+
+// The refusal in test mode, built in (code page 1252).
+const char kTestModeText[] = "Funktion nicht unterst\xFCtzt";
+const char kTestModeCaption[] = "Globale Verschaltungen im Testmodus";
+
+// The full path of a global variable that was chosen as an alias.
+const char kAliasFullPath[] = "*";
+
+struct DataTypeRow
+{
+    unsigned code;
+    const char* name;
+    bool connectable;
+};
+
+// Searched from the top; the first row of a code counts.
+const DataTypeRow kDataTypes[] = {
+    {0, "NDEF", false},           {1, "BOOL", true},           {2, "BYTE", true},
+    {4, "WORD", true},            {6, "DWORD", true},          {5, "INT", true},
+    {7, "DINT", true},            {65, "SINT", true},          {68, "UINT", true},
+    {69, "UDINT", true},          {67, "USINT", true},         {8, "REAL", true},
+    {71, "LREAL", true},          {16, "DATE", true},          {17, "TIME", true},
+    {18, "TIME_OF_DAY", true},    {22, "DATE_AND_TIME", true}, {84, "StructTaskId", true},
+    {83, "StructAlarmId", true},  {85, "TObject", true},       {35, "ANY", true},
+    {43, "STRUCT", true},         {19, "P3TIME", false},       {20, "COUNTER", false},
+    {21, "TIMER", false},         {33, "STR", true},           {34, "POINTER", false},
+    {42, "ARRAY", false},         {44, "END_STRUCT", false},   {49, "N_FB", false},
+    {50, "N_FC", false},          {51, "N_DB", false},         {52, "N_SDB", false},
+    {58, "UDTYPE", false},        {64, "Q9STR", false},        {80, "TASK", false},
+    {81, "SDTIME", true},         {82, "GLOBAL", false},       {3, "CHAR", false},
+    {72, "LWORD", false},         {66, "LINT", false},         {70, "ULINT", false},
+};
+static_assert(sizeof kDataTypes / sizeof kDataTypes[0] == 42, "42 data types");
+
+// Whether a parameter of the data type may be connected to a global variable;
+// name gets the type's name ("???" for a code of no row).
+bool IsConnectableDataType(unsigned code, std::string& name)
+{
+    for (const DataTypeRow& row : kDataTypes)
+        if (row.code == code) {
+            name = row.name;
+            return row.connectable;
+        }
+    name = "???";
+    return false;
+}
+
+// The host's text: up to its terminator, within the buffer's size.
+std::string BufferText(const char* name, DWORD maxLen)
+{
+    if (!name)
+        return std::string();
+    const void* end = std::memchr(name, '\0', maxLen);
+    return std::string(name, end ? static_cast<const char*>(end) : name + maxLen);
+}
+
+// The connected name: the text without its first and last character.
+std::string OldName(const std::string& text)
+{
+    return text.size() < 2 ? std::string() : text.substr(1, text.size() - 2);
+}
+
+// The new name into the host's buffer of maxLen bytes (at least 1), cut to fit.
+void WriteName(char* name, DWORD maxLen, const CString& newName)
+{
+    const size_t length = std::min<size_t>(newName.str().size(), maxLen - 1);
+    std::memcpy(name, newName.GetString(), length);
+    name[length] = '\0';
+}
+
+// The chart editor reads the changed objects anew.
+void PressRefreshKey()
+{
+    keybd_event(VK_F5, 0, 0, 0);
+    keybd_event(VK_F5, 0, KEYEVENTF_KEYUP, 0);
+}
+
+// Test mode allows the command only with "OnlineGlobalEnabled" = 1.
+bool OnlineGlobalEnabled()
+{
+    DWORD dwEnabled = 0;
+    const bool bEnabled = ReadQorDword(kSettingOnlineGlobalEnabled, dwEnabled) && dwEnabled == 1;
+    YAV::Trace(YAV::TRACE_LEVEL_WARNING, kGlobalVarConnect, "Online global enable status: %d", bEnabled ? 1 : 0);
+    return bEnabled;
+}
+
+// Raises the exception of a failed host call.
+void CheckHostCall(HRESULT hr, const char* lpszCall, int nLine)
+{
+    if (FAILED(hr))
+        throw YAV::CComException(hr, lpszCall, kSourceFile, nLine);
+}
+
+// The symbol that an alias of the chart stands for. False, and no symbol, when
+// the chart or its alias interface cannot be had.
+bool ReadAliasSymbol(IVEKAccess* pAccess, ObjectId chartId, const std::string& strAlias, std::wstring& strSymbol)
+{
+    GUID idChart = GUID_NULL;
+    YAV::CInterfacePtr<IUnknown> pChart;
+    YAV::CInterfacePtr<IVEKPlan> pPlan;
+    if (FAILED(pAccess->GetIdObject(chartId, &idChart)) || FAILED(pAccess->GetObjectAsync(idChart, pChart.Receive())) ||
+        !pChart || FAILED(pChart->QueryInterface(IID_IVEKPlan, reinterpret_cast<void**>(pPlan.Receive()))) ||
+        !pPlan) {
+        YAV::Trace(YAV::TRACE_LEVEL_WARNING, kGlobalVarConnect, "no alias interface of the chart");
+        return false;
+    }
+    char* pszSymbol = nullptr;
+    DWORD dwRet = 0;
+    const HRESULT hr = pPlan->getAlias(strAlias.c_str(), &pszSymbol, &dwRet);
+    const std::unique_ptr<char, kv::CCoTaskMemFree> symbol(pszSymbol);
+    CheckHostCall(hr, "pifPlan->getAlias(strVarName, &strOriginal, &dwRet)", __LINE__);
+    strSymbol = AnsiToWide(symbol.get());
+    return true;
+}
+
+// The dialog opens at the current connection: for no name the symbol path
+// chosen last, for a global variable its symbol path, for an alias its symbol
+// and the alias itself.
+void Preselect(CDlgQORSymbolHelp& dialog, IVEKAccess* pAccess, ObjectId cpuId, ObjectId chartId,
+               const std::string& strOldName)
+{
+    if (strOldName.empty()) {
+        CString strPath;
+        ReadQorString(kSettingPathInSymbolHelp, strPath);
+        dialog.SetSymbolText(AnsiToWide(strPath).c_str());
+        return;
+    }
+    CString strText;
+    K4U64 varId = 0;
+    if (!FindGlobalVar(cpuId, CString(strOldName.c_str()), strText, varId, kNoTransaction))
+        return;
+    CBlobGlobalVar record(varId, kNoTransaction);
+    const CString& strFullPath = record.GetFullPath();
+    if (std::strcmp(strFullPath, kAliasFullPath) != 0) {
+        dialog.SetSymbolText(AnsiToWide(strFullPath).c_str());
+        return;
+    }
+    std::wstring strSymbol;
+    if (!ReadAliasSymbol(pAccess, chartId, strOldName, strSymbol))
+        return;
+    dialog.SetSymbolText(strSymbol.c_str());
+    dialog.SetAliasText(CString(strOldName.c_str()));
+}
+
+// Steps from the parameter's kind on; a YAV::CException ends them with 1.
+int Connect(HWND hParentWindow, ObjectId cpuId, ObjectId parameterId, int parameterType, char* name, DWORD maxLen,
+            const std::string& strOldName)
+{
+    IEC_OBJECT_TYPE kind;
+    if (!ReadObjectType(parameterId, kind, kNoTransaction).Succeeded())
+        return kUvxFailed;
+    if (kind == IEC_OBJ_IN_VAR || kind == IEC_OBJ_VEK_IN_VAR) {
+        std::string strComment;
+        if (!ReadObjectComment(parameterId, strComment, kNoTransaction).Succeeded())
+            return kUvxFailed;
+        if (!strComment.empty() && strComment[0] == '@') {
+            DoVekMsgBox(hParentWindow, kIdsReservedInput, MB_ICONHAND, 0);
+            return kUvxFailed;
+        }
+    }
+
+    Modela::CIecObjManager* pManager = Modela::CIecObjManager::GetInstance();
+    Modela::CIecVek* pChart =
+        Modela::CIecObjManager::GetTopLevelVek(pManager->FindIecObject(Modela::COid(parameterId, false), IEC_OBJ_NULL));
+    if (!pChart)
+        throw YAV::CInvalidArgException("keinen CIecObjManager bekommen", kSourceFile, __LINE__);
+    const ObjectId chartId = pChart->GetId();
+    if (chartId == 0)
+        throw YAV::CInvalidArgException("keinen Plan bekommen", kSourceFile, __LINE__);
+
+    bool bFlag = false;
+    if (!K4QOR_CheckQORVersion(hParentWindow, cpuId, chartId, bFlag, true, kNoTransaction))
+        return kUvxFailed;
+    std::string strTypeName;
+    if (!IsConnectableDataType(static_cast<unsigned>(parameterType), strTypeName)) {
+        DoVekMsgBox(hParentWindow, kIdsNotConnectable, MB_ICONHAND, 0);
+        return kUvxFurther;
+    }
+
+    YAV::CInterfacePtr<IVEKAccess> pAccess;
+    CheckHostCall(CoCreateInstance(CLSID_VEKAccess, nullptr, CLSCTX_ALL, IID_IVEKAccess,
+                                   reinterpret_cast<void**>(pAccess.Receive())),
+                  "pifAccess.CoCreateInstance(CLSID_VEKAccess)", __LINE__);
+    CheckHostCall(pAccess->OpenProjectFromVEK_byCPU(cpuId, kNoTransaction),
+                  "pifAccess->OpenProjectFromVEK_byCPU(cpuId, idTrans)", __LINE__);
+    GUID idDevice = GUID_NULL;
+    CheckHostCall(pAccess->GetIdDevice(&idDevice), "pifAccess->GetIdDevice(&idDevice)", __LINE__);
+    YAV::CInterfacePtr<IUnknown> pDeviceObject;
+    CheckHostCall(pAccess->GetObjectAsync(idDevice, pDeviceObject.Receive()),
+                  "pifAccess->GetObjectAsync(idDevice, &pifIdent)", __LINE__);
+    YAV::CInterfacePtr<IVEKDevice> pDevice;
+    if (!pDeviceObject ||
+        FAILED(pDeviceObject->QueryInterface(IID_IVEKDevice, reinterpret_cast<void**>(pDevice.Receive()))) ||
+        !pDevice) {
+        DoVekMsgBox(hParentWindow, kIdsNoDevice, MB_ICONHAND, 0);
+        return kUvxFurther;
+    }
+
+    CDlgQORSymbolHelp dialog(hParentWindow);
+    dialog.m_parameterId = parameterId;
+    dialog.m_parameterType = static_cast<IEC_DATA_TYPE>(parameterType);
+    dialog.m_nMaxNameLength = static_cast<int>(maxLen);
+    dialog.m_hParentWindow = hParentWindow;
+    dialog.m_cpuId = cpuId;
+    Preselect(dialog, pAccess.Get(), cpuId, chartId, strOldName);
+
+    switch (dialog.DoModal()) {
+    case IDOK:
+        break;
+    case IDCANCEL:
+        return kUvxFurther;
+    default:
+        return kUvxFailed;
+    }
+    CBlobTopLevelVek chartRecord(chartId, kNoTransaction);
+    chartRecord.AddChangedPin(parameterId);
+    chartRecord.Write(chartId, kNoTransaction);
+    WriteQorString(kSettingPathInSymbolHelp, dialog.m_strSymbolPath);
+    const CString strNewName = dialog.GetSelectedName();
+    // OK before any choice gives no name: nothing to connect.
+    if (strNewName.IsEmpty() || strOldName == strNewName.str())
+        return kUvxFurther;
+    WriteName(name, maxLen, strNewName);
+    std::string strAddress, strText;
+    DWORD dwFirst = 0, dwSecond = 0;
+    bool bProcessImage = false;
+    K4QOR_IsProzessAbbild(strNewName.GetString(), strAddress, dwFirst, dwSecond, strText, bProcessImage);
+    return kUvxDone;
+}
+
+int GlobalVarConnect(HWND hParentWindow, ObjectId cpuId, ObjectId parameterId, int parameterType, char* name,
+                     DWORD maxLen)
+{
+    Modela::CIecObjManager* pManager = Modela::CIecObjManager::GetInstance();
+    pManager->Clear();
+    pManager->SetFactory(CYavIecObjFactory::GetInstance());
+
+    if (!EngineResult(gl_ObjectCheck(parameterId, pManager->GetTransactionId())).Succeeded()) {
+        PressRefreshKey();
+        return kUvxFailed;
+    }
+    if (!CheckAppVersion(hParentWindow) || !CheckCpuDataVersion(cpuId, kNoTransaction))
+        return kUvxFailed;
+    if (IsInTestMode(cpuId) && !OnlineGlobalEnabled()) {
+        MessageBoxA(hParentWindow, kTestModeText, kTestModeCaption, MB_OK);
+        return kUvxFurther;
+    }
+
+    // The host's text is read within the buffer's own size.
+    const std::string strOldName = OldName(BufferText(name, maxLen));
+    if (maxLen > kMaxNameBuffer)
+        maxLen = kMaxNameBuffer;
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, kGlobalVarConnect,
+               "hParentWindow = 0x%08X, cpuId = %I64d, parameterId = %I64d, parameterType = %d, maxLen = %lu",
+               HwndValue(hParentWindow), cpuId, parameterId, parameterType, static_cast<unsigned long>(maxLen));
+    // No buffer to take a name: nothing can be connected.
+    if (!name || maxLen == 0)
+        return kUvxFailed;
+
+    try {
+        return Connect(hParentWindow, cpuId, parameterId, parameterType, name, maxLen, strOldName);
+    } catch (const YAV::CException&) {
+        return kUvxFailed;
+    }
+}
+
+} // namespace
+
+extern "C" int __cdecl UVX_GlobalVarConnect(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 parameterId,
+                                            int parameterType, char* name, UINT32 maxLen)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return RunExportBarrier(kGlobalVarConnect, [&] {
+        return GlobalVarConnect(hParentWindow, cpuId, parameterId, parameterType, name, maxLen);
+    });
+}
