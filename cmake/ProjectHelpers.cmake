@@ -106,7 +106,7 @@ set(QOR_VARIANTS ${CMAKE_BINARY_DIR}/variants)
 
 # A folder of its own under a build's bin folder, for programs that must see a chosen set of
 # DLLs: the loader takes a DLL from the program's folder first, and a missing
-# DLL is simply not there. The C++ runtime DLLs are always copied.
+# DLL is simply not there. The C++ runtime DLLs and standinkit.dll are always copied.
 #   qor_bin_folder(name [DLLS target[=file.dll] ...])
 # target=file.dll copies the target's DLL under another name. Programs go into
 # the folder with RUNTIME_OUTPUT_DIRECTORY ${QOR_BIN}/<name> and
@@ -122,6 +122,10 @@ function(qor_bin_folder name)
       DEPENDS ${dll} VERBATIM)
     list(APPEND outputs ${dir}/${file})
   endforeach()
+  # The stand-ins share the call log of standinkit.dll: wherever one of them is, it is.
+  if(TARGET standinkit AND NOT standinkit IN_LIST A_DLLS)
+    list(APPEND A_DLLS standinkit)
+  endif()
   foreach(spec ${A_DLLS})
     if(spec MATCHES "^([^=]+)=(.+)$")
       set(target ${CMAKE_MATCH_1})

@@ -1,8 +1,13 @@
 #include "DialogAnswerer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#include "standinkit.h"
+#include "standinkit/Call.h"
 
 namespace qorhost {
 
@@ -58,6 +63,80 @@ bool IsField(const std::string& field)
         if (field == f)
             return true;
     return false;
+}
+
+bool IsPushButton(const qortest::ControlView& control)
+{
+    const DWORD type = control.style & BS_TYPEMASK;
+    return IsButton(control) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+BOOL CALLBACK AddIconId(HMODULE, LPCSTR, LPSTR name, LONG_PTR ids)
+{
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<int>*>(ids)->push_back(static_cast<int>(reinterpret_cast<UINT_PTR>(name)));
+    return TRUE;
+}
+
+// The icon a dialog shows: a system icon by its message-box name, else one of
+// the language library's icons.
+std::string IconName(const qortest::DialogView& view)
+{
+    static const struct
+    {
+        LPCSTR id;
+        const char* name;
+    } kSystemIcons[] = {{IDI_HAND, "hand"},
+                        {IDI_QUESTION, "question"},
+                        {IDI_EXCLAMATION, "exclamation"},
+                        {IDI_ASTERISK, "asterisk"},
+                        {IDI_APPLICATION, "application"}};
+    for (const qortest::ControlView& control : view.controls) {
+        if (!control.icon || !control.visible)
+            continue;
+        for (const auto& system : kSystemIcons) {
+            HICON hSystem = LoadIconA(nullptr, system.id);
+            if (hSystem && (hSystem == control.icon || qortest::SameIcon(hSystem, control.icon)))
+                return system.name;
+        }
+        if (HMODULE hLanguage = GetModuleHandleA(kLanguageLibrary)) {
+            std::vector<int> ids;
+            EnumResourceNamesA(hLanguage, RT_GROUP_ICON, &AddIconId, reinterpret_cast<LONG_PTR>(&ids));
+            if (int id = qortest::IconResource(control.icon, hLanguage, ids))
+                return "k4plugrs:" + std::to_string(id);
+        }
+        return "other";
+    }
+    return "none";
+}
+
+std::string ButtonsOf(const qortest::DialogView& view)
+{
+    std::string buttons;
+    for (const qortest::ControlView& control : view.controls) {
+        if (!IsPushButton(control) || !control.visible)
+            continue;
+        std::string text;
+        for (char c : control.text)
+            if (c != '&')
+                text += c;
+        if (!control.enabled)
+            text += "(disabled)";
+        buttons += (buttons.empty() ? "" : ",") + text;
+    }
+    return buttons.empty() ? "none" : buttons;
+}
+
+SeenDialog Describe(const qortest::DialogView& view)
+{
+    SeenDialog d;
+    d.caption = view.caption;
+    for (const qortest::ControlView& c : view.controls)
+        if (!c.text.empty() && !IsButton(c))
+            d.texts.push_back(c.text);
+    d.icon = IconName(view);
+    d.buttons = ButtonsOf(view);
+    return d;
 }
 
 const char kActionUsage[] =
@@ -165,6 +244,12 @@ void DialogAnswerer::QueueActions(const std::vector<Word>& words)
 
 qortest::Actions DialogAnswerer::Plan(const qortest::DialogView& view)
 {
+    const SeenDialog seen = Describe(view);
+    const std::string answer = m_queue.empty() ? "(no answer)" : m_queue.front().answer;
+    const standinkit::Json logged = {{"library", "dialog"}, {"function", "dialog"}, {"kind", "dialog"},
+                                   {"caption", standinkit::Utf8FromAnsi(seen.caption)}, {"icon", seen.icon},
+                                   {"buttons", seen.buttons}, {"answer", answer}};
+    standinkit_End(standinkit_Begin(standinkit::Dumped(logged).c_str()), "{}");
     if (m_queue.empty())
         return {qortest::Cancel("no answer was queued for it")};
     Entry entry = m_queue.front();
@@ -177,11 +262,7 @@ std::vector<SeenDialog> DialogAnswerer::TakeSeen()
 {
     std::vector<SeenDialog> seen;
     for (const qortest::DialogDriver::Record& r : m_driver.TakeRecords()) {
-        SeenDialog d;
-        d.caption = r.opened.caption;
-        for (const qortest::ControlView& c : r.opened.controls)
-            if (!c.text.empty() && !IsButton(c))
-                d.texts.push_back(c.text);
+        SeenDialog d = Describe(r.opened);
         auto answer = m_answers.find(r.opened.hwnd);
         if (answer != m_answers.end())
             d.answer = answer->second;

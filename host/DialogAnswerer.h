@@ -3,8 +3,9 @@
 // inside a modal loop) from a queue the script fills, one entry per dialog in
 // the order they open: a button to press (answer) or actions to do as a user
 // would (dialog), through the dialog driver of the tests. It records what each
-// dialog showed. A dialog without a queued entry is cancelled and counts as a
-// failure of the step, as does anything its entry could not do.
+// dialog showed, and enters each in the call log as it opens. A dialog without
+// a queued entry is cancelled and counts as a failure of the step, as does
+// anything its entry could not do.
 
 #include <windows.h>
 
@@ -22,6 +23,8 @@ struct SeenDialog
 {
     std::string caption;
     std::vector<std::string> texts;   // of the controls that are no buttons, in order
+    std::string icon;                 // "hand", "question", "exclamation", "asterisk", "k4plugrs:ID", "other", "none"
+    std::string buttons;              // the push buttons it shows, by their texts: "OK,Cancel"
     std::string answer;               // the entry it was given, "" when none was queued
     std::string problem;              // what went wrong in it, "" when nothing did
 };

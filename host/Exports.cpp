@@ -1,8 +1,12 @@
 #include "Exports.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <sstream>
+
+#include "classlib/exception.h"
 
 namespace qorhost {
 
@@ -66,6 +70,11 @@ const TableEntry EXPORT_TABLE[] = {
 const size_t MAX_WORDS = 20;
 // Words of a 64-bit id: two stack words on x86 (low first), one slot on x64.
 const size_t ID_WORDS = sizeof(unsigned long long) / sizeof(ArgWord);
+// Bytes behind every buffer and array that the host watches for writes, and what it fills them with.
+const size_t kGuardBytes = 256;
+const unsigned char kGuardByte = 0xA5;
+// The largest buffer a script can ask for.
+const unsigned long kMaxBufferSize = 1 << 20;
 
 std::string Trim(const std::string& text)
 {
@@ -151,7 +160,7 @@ unsigned long long Number(const Param& param, const std::string& text)
     return value;
 }
 
-std::string TextOf(const Param& param, const std::vector<unsigned char>& storage)
+std::string TextOf(const Param& param, const std::vector<unsigned char>& storage, size_t size)
 {
     switch (param.type) {
     case ParamType::PtrU16: {
@@ -171,11 +180,11 @@ std::string TextOf(const Param& param, const std::vector<unsigned char>& storage
     }
     case ParamType::Chars: {
         const char* p = reinterpret_cast<const char*>(storage.data());
-        return std::string(p, strnlen(p, storage.size()));
+        return std::string(p, strnlen(p, size));
     }
     case ParamType::Words: {
         std::string text;
-        for (size_t i = 0; i + 1 < storage.size(); i += 2) {
+        for (size_t i = 0; i + 1 < size; i += 2) {
             unsigned short v;
             std::memcpy(&v, storage.data() + i, sizeof v);
             text += (i ? "," : "") + std::to_string(v);
@@ -203,6 +212,22 @@ std::string ShownPath(const std::string& path)
 
 } // namespace
 
+std::string ArgName(const Word& word, long* size)
+{
+    const size_t open = word.key.find('[');
+    if (size)
+        *size = -1;
+    if (open == std::string::npos || word.key.back() != ']')
+        return word.key;
+    if (size) {
+        const std::string digits = word.key.substr(open + 1, word.key.size() - open - 2);
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(digits.c_str(), &end, 10);
+        *size = !digits.empty() && *end == '\0' && n <= kMaxBufferSize ? static_cast<long>(n) : -2;
+    }
+    return word.key.substr(0, open);
+}
+
 const std::vector<ExportInfo>& Exports()
 {
     static const std::vector<ExportInfo> exports = [] {
@@ -226,10 +251,14 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
     : m_info(info)
 {
     std::map<std::string, const Word*> given;
+    std::map<std::string, long> sizes;
     for (const Word& word : args) {
-        bool known = false;
+        long size = -1;
+        const std::string name = ArgName(word, &size);
+        const Param* known = nullptr;
         for (const Param& p : info.params)
-            known = known || p.name == word.key;
+            if (p.name == name)
+                known = &p;
         if (!word.HasOp() || word.op != "=" || !known) {
             std::string names;
             for (const Param& p : info.params)
@@ -237,14 +266,20 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
             throw ScriptError(info.name + ": \"" + word.text + "\" is no argument; the parameters are" +
                               (names.empty() ? " none" : names));
         }
-        given[word.key] = &word;
+        if (size != -1 && (size < 0 || (known->type != ParamType::Chars && known->type != ParamType::Words)))
+            throw ScriptError(info.name + ": \"" + word.key + "\": only a char[N] or u16[N] parameter takes a "
+                              "size, a number up to " + std::to_string(kMaxBufferSize));
+        given[name] = &word;
+        sizes[name] = size;
     }
 
     for (const Param& param : info.params) {
         auto it = given.find(param.name);
         const Word* word = it == given.end() ? nullptr : it->second;
         const std::string value = word ? word->value : std::string();
-        Slot slot{&param, value, {}, false, word != nullptr};
+        const long scriptSize = word ? sizes[param.name] : -1;
+        const size_t count = scriptSize >= 0 ? static_cast<size_t>(scriptSize) : param.count;
+        Slot slot{&param, value, {}, 0, false, word != nullptr};
         bool isNull = word && !word->quoted && value == "null";
         switch (param.type) {
         case ParamType::Hwnd: {
@@ -286,21 +321,29 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
                 break;
             }
             if (param.type == ParamType::Chars) {
-                slot.storage.assign(param.count, 0);
-                std::memcpy(slot.storage.data(), value.data(), std::min<size_t>(value.size(), param.count));
+                slot.size = count;
+                slot.storage.assign(count + kGuardBytes, kGuardByte);
+                std::fill_n(slot.storage.begin(), count, 0);
+                std::memcpy(slot.storage.data(), value.data(), std::min(value.size(), count));
                 slot.shown = Quoted(value);
             } else if (param.type == ParamType::Words) {
-                slot.storage.assign(param.count * 2, 0);
+                slot.size = 2 * count;
+                slot.storage.assign(slot.size + kGuardBytes, kGuardByte);
+                std::fill_n(slot.storage.begin(), slot.size, 0);
                 std::stringstream items(value);
                 std::string item;
-                for (unsigned i = 0; i < param.count && std::getline(items, item, ','); ++i) {
+                for (size_t i = 0; std::getline(items, item, ','); ++i) {
+                    if (i >= count)
+                        throw ScriptError("parameter " + param.name + ": more than " + std::to_string(count) +
+                                          " words");
                     unsigned short v = static_cast<unsigned short>(Number(param, Trim(item)));
                     std::memcpy(slot.storage.data() + 2 * i, &v, sizeof v);
                 }
             } else {
-                slot.storage.assign(4, 0);
+                slot.size = param.type == ParamType::PtrU16 ? 2 : 4;
+                slot.storage.assign(slot.size + kGuardBytes, kGuardByte);
                 UINT32 v = static_cast<UINT32>(word ? Number(param, value) : 0);
-                std::memcpy(slot.storage.data(), &v, param.type == ParamType::PtrU16 ? 2 : 4);
+                std::memcpy(slot.storage.data(), &v, slot.size);
             }
             m_words.push_back(reinterpret_cast<ArgWord>(slot.storage.data()));
             break;
@@ -323,20 +366,49 @@ int ExportCall::Invoke(FARPROC entry)
     std::vector<ArgWord> w = m_words;
     w.resize(MAX_WORDS, 0);
     AnyExport call = reinterpret_cast<AnyExport>(reinterpret_cast<void*>(entry));
-    int status = call(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],
+    int status = 1;
+    // An exception that a stand-in threw may pass through the export.
+    try {
+        status = call(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],
                       w[15], w[16], w[17], w[18], w[19]);
-    for (const Slot& slot : m_slots)
-        if (!slot.storage.empty())
-            m_outputs[slot.param->name] = TextOf(*slot.param, slot.storage);
+    } catch (const std::exception& e) {
+        m_escaped = std::string("std::exception \"") + e.what() + "\"";
+    } catch (CException* e) {
+        char text[256] = "";
+        e->GetErrorMessage(text, sizeof text);
+        m_escaped = std::string("class library exception \"") + text + "\"";
+        e->Delete();
+    } catch (...) {
+        m_escaped = "an exception of no known class";
+    }
+    for (const Slot& slot : m_slots) {
+        if (slot.storage.empty())
+            continue;
+        m_outputs[slot.param->name] = TextOf(*slot.param, slot.storage, slot.size);
+        size_t overrun = kGuardBytes;
+        while (overrun > 0 && slot.storage[slot.size + overrun - 1] == kGuardByte)
+            --overrun;
+        if (overrun)
+            m_outputs[slot.param->name + ".overrun"] = std::to_string(overrun);
+    }
+    if (!m_escaped.empty())
+        return 1;
     return m_info.returnsVoid ? 0 : status;
 }
 
 std::string ExportCall::ArgumentText() const
 {
     std::string text;
-    for (const Slot& slot : m_slots)
-        if (slot.given)
-            text += (text.empty() ? "" : ", ") + slot.param->name + "=" + (slot.isNull ? "null" : slot.shown);
+    for (const Slot& slot : m_slots) {
+        if (!slot.given)
+            continue;
+        const bool sized = (slot.param->type == ParamType::Chars || slot.param->type == ParamType::Words) &&
+                           !slot.isNull &&
+                           slot.size != slot.param->count * (slot.param->type == ParamType::Words ? 2 : 1);
+        const size_t count = slot.param->type == ParamType::Words ? slot.size / 2 : slot.size;
+        text += (text.empty() ? "" : ", ") + slot.param->name + (sized ? "[" + std::to_string(count) + "]" : "") +
+                "=" + (slot.isNull ? "null" : slot.shown);
+    }
     return text;
 }
 
@@ -349,6 +421,9 @@ std::string ExportCall::OutputText() const
             continue;
         text += (text.empty() ? "" : " ") + slot.param->name + "=" +
                 (slot.param->type == ParamType::Chars ? Quoted(it->second) : it->second);
+        auto overrun = m_outputs.find(slot.param->name + ".overrun");
+        if (overrun != m_outputs.end())
+            text += " " + overrun->first + "=" + overrun->second;
     }
     return text;
 }

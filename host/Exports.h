@@ -22,14 +22,19 @@ namespace qorhost {
 //           number); "null" passes a null pointer
 //   char[N] a text buffer of N bytes (preset with the given text, zero-filled)
 //   u16[N]  an array of N words (preset with the given comma-separated numbers)
+// A script gives a buffer or array another size as name[SIZE]=value (0 too).
 enum class ParamType { Hwnd, Id, Tid, U16, U32, Int, PtrU16, PtrU32, PtrInt, Chars, Words };
 
 struct Param
 {
     ParamType type;
     std::string name;
-    unsigned count = 0;   // bytes of char[N], words of u16[N]
+    unsigned count = 0;   // bytes of char[N], words of u16[N]: the size the host passes by default
 };
+
+// The parameter that an argument word names: "text" of "text=..." and of
+// "text[0]=..."; size gets the size in brackets, -1 when there is none.
+std::string ArgName(const Word& word, long* size = nullptr);
 
 struct ExportInfo
 {
@@ -60,13 +65,17 @@ class ExportCall
 public:
     ExportCall(const ExportInfo& info, const std::vector<Word>& args, const ArgumentContext& context);
 
-    // Calls the export at entry; the export status (0 for a void export).
+    // Calls the export at entry; the export status (0 for a void export, 1
+    // when an exception left it).
     int Invoke(FARPROC entry);
+    // The exception that left the export, "" when none did.
+    const std::string& Escaped() const { return m_escaped; }
 
     // "name=value, ..." of the arguments that the script gave.
     std::string ArgumentText() const;
     // Values of the pointer and buffer arguments after the call, by name:
-    // numbers in decimal, texts as they are, word arrays comma-separated.
+    // numbers in decimal, texts as they are, word arrays comma-separated; and
+    // NAME.overrun, the bytes the export wrote behind the end of a buffer.
     const std::map<std::string, std::string>& Outputs() const { return m_outputs; }
     // The same as printed, in parameter order ("name=value ...").
     std::string OutputText() const;
@@ -76,7 +85,8 @@ private:
     {
         const Param* param;
         std::string shown;
-        std::vector<unsigned char> storage;  // empty: passed by value or as null pointer
+        std::vector<unsigned char> storage;  // the value, then a guard zone; empty: by value or null
+        size_t size = 0;                     // bytes of the value
         bool isNull = false;
         bool given = false;                  // by the script (else the default)
     };
@@ -85,6 +95,7 @@ private:
     std::vector<Slot> m_slots;
     std::vector<ArgWord> m_words;
     std::map<std::string, std::string> m_outputs;
+    std::string m_escaped;
 };
 
 } // namespace qorhost

@@ -13,6 +13,7 @@
 #include "k4livfns_control.h"
 #include "k4setlib.h"
 #include "q9sim.h"
+#include "standinkit/Text.h"
 
 namespace qorhost {
 
@@ -23,13 +24,7 @@ using Json = nlohmann::json;
 // A text of the module (ANSI) as UTF-8 in quotes.
 std::string Quoted(const std::string& text)
 {
-    const int nWide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(nWide), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], nWide);
-    const int nUtf8 = WideCharToMultiByte(CP_UTF8, 0, wide.data(), nWide, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(nUtf8), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), nWide, &utf8[0], nUtf8, nullptr, nullptr);
-    return Json(utf8).dump();
+    return Json(standinkit::Utf8FromAnsi(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // The words from index on, joined by blanks.
@@ -166,13 +161,28 @@ int Host::Run()
 void Host::Do(const Step& step)
 {
     typedef void (Host::*StepHandler)(const std::vector<Word>&);
+    // One entry per step: its first word and its operation.
     static const std::map<std::string, StepHandler> handlers = {
-        {"echo", &Host::Echo},         {"project", &Host::Project},   {"load", &Host::Load},
-        {"unload", &Host::UnloadStep}, {"call", &Host::Call},         {"expect", &Host::Expect},
-        {"answer", &Host::Answer},     {"registry", &Host::Registry}, {"testmode", &Host::TestMode},
-        {"online", &Host::Online},     {"chartlib", &Host::ChartLib}, {"fault", &Host::Fault},
-        {"dump", &Host::Dump},         {"show", &Host::Show},         {"dialog", &Host::Dialog},
-        {"copy", &Host::Copy},         {"move", &Host::Move},         {"symbols", &Host::Symbols},
+        {"echo", &Host::Echo},
+        {"project", &Host::Project},
+        {"load", &Host::Load},
+        {"unload", &Host::UnloadStep},
+        {"call", &Host::Call},
+        {"expect", &Host::Expect},
+        {"answer", &Host::Answer},
+        {"dialog", &Host::Dialog},
+        {"registry", &Host::Registry},
+        {"testmode", &Host::TestMode},
+        {"online", &Host::Online},
+        {"chartlib", &Host::ChartLib},
+        {"returns", &Host::Returns},
+        {"throws", &Host::Throws},
+        {"fault", &Host::Fault},
+        {"dump", &Host::Dump},
+        {"show", &Host::Show},
+        {"copy", &Host::Copy},
+        {"move", &Host::Move},
+        {"symbols", &Host::Symbols},
     };
     auto it = handlers.find(step.words[0].text);
     if (it == handlers.end())
@@ -250,7 +260,8 @@ void Host::Call(const std::vector<Word>& words)
         m_sweep->BeforeCall();
     BeginStep(info->name, true);
     int status = call.Invoke(entry);
-    EndStep(status, info->name + "(" + call.ArgumentText() + ")", call.Outputs(), call.OutputText());
+    EndStep(status, info->name + "(" + call.ArgumentText() + ")", call.Outputs(), call.OutputText(),
+            call.Escaped());
     if (m_sweep)
         m_sweep->AfterCall(SweptCall{*info, args, context, entry, status, m_last.dialogs, m_last.calls});
 }
@@ -265,33 +276,29 @@ void Host::BeginStep(const std::string& name, bool isCall)
 }
 
 void Host::EndStep(int status, const std::string& callText, const std::map<std::string, std::string>& outputs,
-                   const std::string& outputText)
+                   const std::string& outputText, const std::string& escaped)
 {
     m_hasStep = true;
     m_last.status = status;
+    m_last.escaped = escaped;
     m_last.outputs = outputs;
     m_last.dialogs = m_answerer.TakeSeen();
-    m_last.traces = m_recorder.Traces();
     m_last.calls = m_recorder.Calls();
+    m_last.traces = StepRecorder::Traces(m_last.calls);
 
-    std::cout << callText;
+    std::string stepText = callText;
     if (m_last.isCall)
-        std::cout << " -> " << status;
+        stepText += " -> " + (escaped.empty() ? std::to_string(status) : "exception: " + escaped);
     if (!outputText.empty())
-        std::cout << (m_last.isCall ? "  " : ": ") << outputText;
-    std::cout << std::endl;
+        stepText += (m_last.isCall ? "  " : ": ") + outputText;
+    std::cout << stepText << std::endl;
     for (const SeenDialog& d : m_last.dialogs) {
-        std::cout << "    dialog " << Quoted(d.caption);
+        std::cout << "    dialog " << Quoted(d.caption) << " icon=" << d.icon << " buttons=" << d.buttons;
         for (const std::string& text : d.texts)
             std::cout << " " << Quoted(text);
         std::cout << " -> " << (d.answer.empty() ? "(no answer)" : d.answer) << std::endl;
     }
-    if (m_options.showCalls)
-        for (const LibraryCall& c : m_last.calls)
-            std::cout << "    " << c.library << " " << c.text << std::endl;
-    if (m_options.showTrace)
-        for (const TraceText& t : m_last.traces)
-            std::cout << "    trace " << t.level << " " << t.where << ": " << t.text << std::endl;
+    ShowCallLog(stepText);
 
     for (const SeenDialog& d : m_last.dialogs)
         if (!d.problem.empty())
@@ -301,6 +308,23 @@ void Host::EndStep(int status, const std::string& callText, const std::map<std::
         m_answerer.ClearQueue();
         throw ExpectationFailed(std::to_string(left) + " queued answer(s) found no dialog");
     }
+}
+
+void Host::ShowCallLog(const std::string& stepText)
+{
+    const Shown printed{m_hWindow, false};
+    const Shown whole{m_hWindow, true};
+    if (m_callFile.is_open())
+        m_callFile << stepText << '\n';
+    for (const LibraryCall& c : m_last.calls) {
+        // The lines of the engine call trace ("log") are transformed text: only the file keeps them.
+        if (c.kind == "trace" ? m_options.showTrace : c.kind != "log" && m_options.showCalls)
+            std::cout << "    " << CallLine(c, printed) << std::endl;
+        if (m_callFile.is_open())
+            m_callFile << "    " << CallLine(c, whole) << '\n';
+    }
+    if (m_callFile.is_open())
+        m_callFile.flush();
 }
 
 // ---- Expectations ----
@@ -343,7 +367,9 @@ void Host::ExpectOfStep(const std::vector<Word>& words)
         bool known = true;
         const SeenDialog* dialog = m_last.dialogs.empty() ? nullptr : &m_last.dialogs.back();
         if (w.key == "status" && m_last.isCall) {
-            actual = std::to_string(m_last.status);
+            actual = m_last.escaped.empty() ? std::to_string(m_last.status) : "exception";
+        } else if (w.key == "exception" && m_last.isCall) {
+            actual = m_last.escaped;
         } else if (w.key == "dialogs") {
             actual = std::to_string(m_last.dialogs.size());
         } else if (w.key.compare(0, 7, "dialog.") == 0) {
@@ -357,6 +383,10 @@ void Host::ExpectOfStep(const std::vector<Word>& words)
                     actual += (actual.empty() ? "" : " | ") + t;
             } else if (field == "answer") {
                 actual = dialog->answer;
+            } else if (field == "icon") {
+                actual = dialog->icon;
+            } else if (field == "buttons") {
+                actual = dialog->buttons;
             } else {
                 known = false;
             }
@@ -429,7 +459,7 @@ void Host::ExpectCalls(const std::vector<Word>& words)
             throw ScriptError("\"" + w.text + "\": expect calls FUNCTION=COUNT, of a stand-in or engine function");
         int n = 0;
         for (const LibraryCall& c : m_last.calls)
-            n += c.function == w.key;
+            n += c.kind != "dialog" && c.function == w.key;
         if (!Holds(std::to_string(n), w.op, w.value))
             throw ExpectationFailed(m_last.name + " called " + w.key + " " + std::to_string(n) +
                                     " time(s), expected " + w.op + " " + w.value);
@@ -600,6 +630,16 @@ void Host::Fault(const std::vector<Word>& words)
         m_sweep->OnScriptFault();
 }
 
+void Host::Returns(const std::vector<Word>& words)
+{
+    SetReturns(words, [this](const std::string& path) { return ResolveId(path); });
+}
+
+void Host::Throws(const std::vector<Word>& words)
+{
+    SetThrows(words);
+}
+
 void Host::Dump(const std::vector<Word>& words)
 {
     RequireEngine();
@@ -628,15 +668,29 @@ void Host::Dump(const std::vector<Word>& words)
 
 void Host::Show(const std::vector<Word>& words)
 {
-    const char* usage = "show trace|calls on|off";
+    const char* usage = "show trace|calls on|off | show calls FILE";
     RequireCount(words, 3, 3, usage);
-    bool on = OnOff(words[2], usage);
-    if (words[1].text == "trace")
+    const bool isSwitch = !words[2].quoted && (words[2].text == "on" || words[2].text == "off");
+    if (words[1].text == "calls" && !isSwitch) {
+        const std::string path = ScriptRelative(words[2].text);
+        m_callFile.close();
+        m_callFile.clear();
+        m_callFile.open(path, std::ios::binary | std::ios::trunc);
+        if (!m_callFile)
+            throw ScriptError("cannot write " + path);
+        std::cout << "calls -> " << words[2].text << std::endl;
+        return;
+    }
+    const bool on = OnOff(words[2], usage);
+    if (words[1].text == "trace") {
         m_options.showTrace = on;
-    else if (words[1].text == "calls")
+    } else if (words[1].text == "calls") {
         m_options.showCalls = on;
-    else
+        if (!on)
+            m_callFile.close();
+    } else {
         throw ScriptError(std::string("usage: ") + usage);
+    }
 }
 
 // ---- Helpers ----

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,7 @@ private:
         std::string name;
         bool isCall = false;
         int status = 0;
+        std::string escaped;   // the exception that left the export
         std::map<std::string, std::string> outputs;
         std::vector<SeenDialog> dialogs;
         std::vector<TraceText> traces;
@@ -75,6 +77,8 @@ private:
     void Online(const std::vector<Word>& words);
     void ChartLib(const std::vector<Word>& words);
     void Fault(const std::vector<Word>& words);
+    void Returns(const std::vector<Word>& words);
+    void Throws(const std::vector<Word>& words);
     void Dump(const std::vector<Word>& words);
     void Show(const std::vector<Word>& words);
     // The host's copies and moves in the engine (HostChanges.cpp).
@@ -89,7 +93,9 @@ private:
     // step for a dialog that its answer did not close.
     void BeginStep(const std::string& name, bool isCall);
     void EndStep(int status, const std::string& callText, const std::map<std::string, std::string>& outputs,
-                 const std::string& outputText);
+                 const std::string& outputText, const std::string& escaped = std::string());
+    // The call log of the step as the options ask: printed, and into the file of "show calls FILE".
+    void ShowCallLog(const std::string& stepText);
 
     void ExpectOfStep(const std::vector<Word>& words);
     void ExpectObject(const std::vector<Word>& words, bool exists);
@@ -111,6 +117,7 @@ private:
     bool m_projectLoaded = false;
     DialogAnswerer m_answerer;
     StepRecorder m_recorder;
+    std::ofstream m_callFile;   // of "show calls FILE", while it is open
     StepResult m_last;
     bool m_hasStep = false;
     int m_line = 0;

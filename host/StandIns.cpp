@@ -1,140 +1,435 @@
 #include "StandIns.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
-#include "k4chrtfn_control.h"
-#include "k4gridkit_control.h"
-#include "k4livfns_control.h"
-#include "k4tracer_control.h"
 #include "q9sim.h"
+#include "standinkit.h"
+#include "standinkit/Call.h"
 
 namespace qorhost {
 
 namespace {
 
-// "0x..." arguments that name an object of the project are shown by path.
-std::string ShownArgument(const std::string& arg)
+using Json = nlohmann::ordered_json;
+
+// Records longer than this many bytes are shortened in the lines printed.
+const size_t kShownRecordBytes = 16;
+
+// Members of an entry that its line shows in their own places.
+const char* const kPlacedMembers[] = {"library", "function", "kind", "args", "result", "outs",  "us",
+                                      "endUs",   "depth",    "thread", "number", "line", "error"};
+
+bool IsPlaced(const std::string& key)
 {
-    if (arg.compare(0, 2, "0x") == 0 && arg.size() > 2) {
-        unsigned long long id = std::strtoull(arg.c_str(), nullptr, 16);
-        if (id && q9sim_Kind(id) >= 0) {
-            const char* path = q9sim_Path(id);
-            if (path)
-                return *path ? path : "(project)";
-        }
-    }
-    return arg;
+    for (const char* placed : kPlacedMembers)
+        if (key == placed)
+            return true;
+    return false;
 }
 
-std::string Join(const std::vector<std::string>& parts)
+// An engine id written as "0x..." or as the engine's "0001:0000:1:0000002".
+bool ParseEngineId(const std::string& text, unsigned long long& id)
+{
+    char* end = nullptr;
+    if (text.size() > 2 && text.compare(0, 2, "0x") == 0) {
+        id = std::strtoull(text.c_str() + 2, &end, 16);
+        return *end == '\0';
+    }
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    int n = 0;
+    if (text.size() == 19 && std::sscanf(text.c_str(), "%4x:%4x:%1x:%7x%n", &a, &b, &c, &d, &n) == 4 && n == 19) {
+        id = (static_cast<unsigned long long>(a) << 48) | (static_cast<unsigned long long>(b) << 32) |
+             (static_cast<unsigned long long>(c) << 28) | d;
+        return true;
+    }
+    return false;
+}
+
+// The path of an object of the engine; "" when the id names none.
+std::string PathOf(unsigned long long id)
+{
+    if (!id || q9sim_Kind(id) < 0)
+        return std::string();
+    const char* path = q9sim_Path(id);
+    return path ? (*path ? path : "(project)") : std::string();
+}
+
+std::string Hex(unsigned long long n)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", n);
+    return text;
+}
+
+std::string RecordShown(const std::string& hex, bool full)
+{
+    const size_t bytes = hex.size() / 2;
+    if (hex.find_first_not_of('0') == std::string::npos)
+        return "{" + std::to_string(bytes) + " zero bytes}";
+    if (full || bytes <= kShownRecordBytes)
+        return hex;
+    return hex.substr(0, 2 * kShownRecordBytes) + "...{" + std::to_string(bytes) + " bytes}";
+}
+
+// A value inside a list or record: ids by path where they name an object.
+Json Readable(const Json& value)
+{
+    if (value.is_string()) {
+        unsigned long long id = 0;
+        const std::string path = ParseEngineId(value.get<std::string>(), id) ? PathOf(id) : std::string();
+        return path.empty() ? value : Json(path);
+    }
+    Json readable = value;
+    if (value.is_array() || value.is_object())
+        for (auto it = readable.begin(); it != readable.end(); ++it)
+            *it = Readable(*it);
+    return readable;
+}
+
+std::string BaseType(const std::string& type)
+{
+    std::string base = type.compare(0, 6, "const ") == 0 ? type.substr(6) : type;
+    while (!base.empty() && (base.back() == '*' || base.back() == '&' || base.back() == ' '))
+        base.pop_back();
+    return base;
+}
+
+std::string ValueShown(const Json& value, const std::string& type, const Shown& shown)
+{
+    if (value.is_null())
+        return "null";
+    const std::string base = BaseType(type);
+    unsigned long long id = 0;
+    if (base == "id" && (value.is_number_unsigned() || value.is_string())) {
+        if (value.is_string() && !ParseEngineId(value.get<std::string>(), id))
+            return value.dump();
+        if (value.is_number_unsigned())
+            id = value.get<unsigned long long>();
+        const std::string path = PathOf(id);
+        return path.empty() ? Hex(id) : path;
+    }
+    if (base == "HWND" && value.is_string()) {
+        char main[24];
+        std::snprintf(main, sizeof main, "0x%llx",
+                      static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(shown.hMainWindow)));
+        return value.get<std::string>() == main ? "main" : value.get<std::string>();
+    }
+    if ((base == "HKEY" || base == "ptr") && value.is_string())
+        return value.get<std::string>();
+    if (base == "hr" && value.is_number()) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value.get<long long>()));
+        return text;
+    }
+    if (base == "record" && value.is_string())
+        return RecordShown(value.get<std::string>(), shown.full);
+    if (base == "response" && value.is_number_integer())
+        return value == 0 ? "RESPONSE_OK" : value == 1 ? "RESPONSE_FAILED" : value.dump();
+    return Readable(value).dump();
+}
+
+// The out value of a parameter after the call, or null when the entry has none.
+const Json* FindOut(const Json& entry, const std::string& name)
+{
+    if (entry.contains("outs"))
+        for (const Json& out : entry["outs"])
+            if (out.value("name", "") == name)
+                return &out;
+    return nullptr;
+}
+
+// "name=value, ..."; an out parameter shows what the caller preset and what it held after the call
+// ("name=in->out", or "name->out" for a buffer whose content before the call is not shown).
+std::string ArgsShown(const Json& entry, const Shown& shown)
 {
     std::string text;
-    for (const std::string& part : parts)
-        text += (text.empty() ? "" : ", ") + part;
+    for (const Json& arg : entry.value("args", Json::array())) {
+        const std::string name = arg.value("name", "");
+        const std::string type = arg.value("type", "");
+        text += (text.empty() ? "" : ", ") + name;
+        if (arg.contains("in"))
+            text += "=" + ValueShown(arg["in"], type, shown);
+        if (const Json* out = FindOut(entry, name))
+            text += "->" + ValueShown(out->value("out", Json()), type, shown);
+    }
     return text;
+}
+
+// The entry's other members ("  why=..."), and out values that no argument names (a COM method's status word).
+std::string Rest(const Json& entry)
+{
+    std::string text;
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        if (IsPlaced(it.key()))
+            continue;
+        std::string value;
+        if (it.key() == "scripted")
+            for (const Json& name : it.value())
+                value += (value.empty() ? "" : ",") + name.get<std::string>();
+        else if (it.key() == "threw" && it.value().is_string())
+            value = it.value().get<std::string>();
+        else
+            value = Readable(it.value()).dump();
+        text += "  " + it.key() + "=" + value;
+    }
+    for (const Json& out : entry.value("outs", Json::array())) {
+        bool named = false;
+        for (const Json& arg : entry.value("args", Json::array()))
+            named = named || arg.value("name", "") == out.value("name", "");
+        if (!named)
+            text += "  " + out.value("name", "") + "=" + Readable(out.value("out", Json())).dump();
+    }
+    if (entry.contains("error"))
+        text += "  error=" + entry["error"].dump();
+    return text;
+}
+
+std::string ResultShown(const Json& entry, const std::string& resultType, const Shown& shown)
+{
+    if (entry.contains("number"))
+        return std::to_string(entry["number"].get<unsigned long long>());
+    if (!entry.contains("result"))
+        return std::string();
+    const Json& result = entry["result"];
+    return result.is_string() && (resultType.empty() || resultType == "hresult")
+               ? result.get<std::string>()
+               : ValueShown(result, resultType, shown);
+}
+
+std::string TimeShown(long long us)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f ms ", static_cast<double>(us) / 1000.0);
+    return text;
+}
+
+// A value of an outcome as the stand-in takes it; ScriptError for a text that is none.
+std::string OutcomeValue(const std::string& function, const standinkit::Param& param, const Word& word,
+                         const std::function<unsigned long long(const std::string&)>& resolveId)
+{
+    const std::string& value = word.value;
+    const std::string& type = param.base;
+    auto refuse = [&](const std::string& what) -> std::string {
+        throw ScriptError(function + ": " + param.name + " takes " + what + ", not \"" + value + "\"");
+    };
+    auto number = [&](const std::string& text, unsigned long long& n) {
+        char* end = nullptr;
+        const bool negative = !text.empty() && text[0] == '-';
+        n = std::strtoull(text.c_str() + (negative ? 1 : 0), &end, 0);
+        if (negative)
+            n = static_cast<unsigned long long>(-static_cast<long long>(n));
+        return !text.empty() && *end == '\0';
+    };
+    // A number names an id as it stands, any other text (and a quoted value) a path.
+    auto id = [&](const std::string& text, bool quoted) {
+        unsigned long long n = 0;
+        return std::to_string(!quoted && number(text, n) ? n : resolveId(text));
+    };
+    unsigned long long n = 0;
+    if (value == "preset" && param.out && !word.quoted)
+        return value;
+    if (type == "bool" || type == "BOOL") {
+        if (value == "true" || value == "1")
+            return type == "bool" ? "true" : "1";
+        if (value == "false" || value == "0")
+            return type == "bool" ? "false" : "0";
+        return refuse("true or false");
+    }
+    if (type == "id")
+        return id(value, word.quoted);
+    if (type == "response") {
+        if (value == "ok" || value == "RESPONSE_OK")
+            return "0";
+        if (value == "failed" || value == "RESPONSE_FAILED")
+            return "1";
+        return number(value, n) ? std::to_string(n) : refuse("ok, failed or a number");
+    }
+    if (type == "tid" || type == "u16" || type == "u32" || type == "int" || type == "long" || type == "hr")
+        return number(value, n) ? value : refuse("a number");
+    if (type == "HWND" || type == "HKEY" || type == "ptr")
+        return value == "null" ? "0" : number(value, n) ? value : refuse("a number or null");
+    if (type == "text" || type == "wtext")
+        return value;
+    if (type == "blocks") {
+        // BLOCK,GROUP,PLACE,TPNAME;... with paths or numbers for the ids.
+        std::string canonical;
+        size_t start = 0;
+        while (start < value.size()) {
+            size_t end = value.find(';', start);
+            if (end == std::string::npos)
+                end = value.size();
+            const std::string record = value.substr(start, end - start);
+            start = end + 1;
+            const size_t c1 = record.find(','), c2 = record.find(',', c1 + 1), c3 = record.find(',', c2 + 1);
+            if (c1 == std::string::npos || c2 == std::string::npos || c3 == std::string::npos ||
+                !number(record.substr(c2 + 1, c3 - c2 - 1), n))
+                return refuse("records BLOCK,GROUP,PLACE,TPNAME separated by \";\"");
+            canonical += (canonical.empty() ? "" : ";") + id(record.substr(0, c1), false) + "," +
+                         id(record.substr(c1 + 1, c2 - c1 - 1), false) + "," + std::to_string(n) + "," +
+                         record.substr(c3 + 1);
+        }
+        return canonical;
+    }
+    throw ScriptError(function + ": " + param.name + " (" + param.type + ") cannot be set from a script");
+}
+
+// The signature of a stand-in function that takes outcomes; ScriptError for another name.
+standinkit::Signature OutcomeSignature(const std::string& function)
+{
+    standinkit::Signature signature;
+    const std::string text = standinkit_Signature(function.c_str());
+    if (text.empty() || !standinkit::ParseSignature(text, signature))
+        throw ScriptError("\"" + function + "\" is no function of a stand-in library (docs/scripted-host.md)");
+    if (signature.result == "hresult")
+        throw ScriptError(function + " is a method of a COM stand-in; it takes no outcomes");
+    return signature;
 }
 
 } // namespace
 
+StepRecorder::StepRecorder()
+{
+    standinkit_SetLogging(1);
+}
+
 void StepRecorder::Begin()
 {
-    {
-        K4ChrtFnControl* control = K4CF_Control();
-        std::lock_guard<std::mutex> lock(control->lock);
-        m_chartCalls = control->calls.size();
-    }
-    m_onlineCalls = k4livfns_CallCount(nullptr);
-    m_gridInits = k4gridkit_InitCount();
-    m_gridTerminates = k4gridkit_TerminateCount();
-    m_traceLines = k4tracer_LineCount();
     q9sim_CallLogClear();
+    standinkit_Restart();
 }
 
 std::vector<LibraryCall> StepRecorder::Calls() const
 {
     std::vector<LibraryCall> calls;
-    for (int i = m_gridInits; i < k4gridkit_InitCount(); ++i) {
-        K4GRIDKIT_INIT_CALL init = {};
-        k4gridkit_GetInitCall(i, &init);
-        char text[96];
-        std::snprintf(text, sizeof text, "GXInit(0x%X, %s, %s)", init.version, init.languageIsNull ? "NULL" : "...",
-                      init.pathIsNull ? "NULL" : "...");
-        calls.push_back(LibraryCall{"k4gridkit", "GXInit", text});
+    const long count = standinkit_Count();
+    for (long i = 0; i < count; ++i) {
+        Json entry = Json::parse(standinkit_Entry(i), nullptr, false);
+        if (!entry.is_object())
+            continue;
+        LibraryCall call;
+        call.library = entry.value("library", "");
+        call.function = entry.value("function", "");
+        call.kind = entry.value("kind", "call");
+        call.us = entry.value("us", 0LL);
+        call.depth = entry.value("depth", 0);
+        call.entry = std::move(entry);
+        calls.push_back(std::move(call));
     }
-    for (int i = m_gridTerminates; i < k4gridkit_TerminateCount(); ++i)
-        calls.push_back(LibraryCall{"k4gridkit", "GXForceTerminate", "GXForceTerminate()"});
-
-    std::vector<K4ChrtFnCall> chart;
-    {
-        K4ChrtFnControl* control = K4CF_Control();
-        std::lock_guard<std::mutex> lock(control->lock);
-        chart.assign(control->calls.begin() + static_cast<std::ptrdiff_t>(std::min(m_chartCalls, control->calls.size())),
-                     control->calls.end());
-    }
-    for (const K4ChrtFnCall& call : chart) {
-        std::vector<std::string> args;
-        for (const std::string& arg : call.args)
-            args.push_back(ShownArgument(arg));
-        calls.push_back(LibraryCall{"k4chrtfn", call.function, call.function + "(" + Join(args) + ")"});
-    }
-
-    K4LIVFNS_CALL online;
-    for (int i = m_onlineCalls; k4livfns_GetCall(i, &online); ++i) {
-        char cpu[32];
-        std::snprintf(cpu, sizeof cpu, "0x%llx", online.cpuId);
-        std::vector<std::string> args{ShownArgument(cpu)};
-        if (std::strcmp(online.function, "IsInTestMode") != 0) {
-            char object[32];
-            std::snprintf(object, sizeof object, "0x%llx", online.objectId);
-            args.push_back(ShownArgument(object));
-            args.push_back(std::to_string(online.transId));
-        }
-        calls.push_back(LibraryCall{"k4livfns", online.function, std::string(online.function) + "(" + Join(args) + ")"});
-    }
-
-    const char* log = q9sim_CallLog();
-    nlohmann::json entries = nlohmann::json::parse(log ? log : "[]", nullptr, false);
-    if (entries.is_array())
-        for (const nlohmann::json& entry : entries) {
-            if (!entry.contains("function"))
-                continue;
-            std::string function = entry["function"].get<std::string>();
-            if (function == "gl_ErrorIdGet")
-                continue;
-            std::vector<std::string> args;
-            for (auto it = entry["args"].begin(); it != entry["args"].end(); ++it)
-                args.push_back(it.key() + "=" + (it->is_string() ? it->get<std::string>() : it->dump()));
-            calls.push_back(LibraryCall{"engine", function,
-                                        function + "(" + Join(args) + ") -> " +
-                                            std::to_string(entry.value("number", 0u))});
-        }
     return calls;
 }
 
-std::vector<TraceText> StepRecorder::Traces() const
+std::vector<TraceText> StepRecorder::Traces(const std::vector<LibraryCall>& calls)
 {
     std::vector<TraceText> traces;
-    static K4TRACER_LINE line;
-    for (int i = m_traceLines; i < k4tracer_LineCount(); ++i)
-        if (k4tracer_GetLine(i, &line))
-            traces.push_back(TraceText{line.level, line.function, line.text});
+    for (const LibraryCall& call : calls) {
+        if (call.kind != "trace" || !call.entry.contains("line"))
+            continue;
+        const Json& line = call.entry["line"];
+        traces.push_back(TraceText{line.value("level", -1), line.value("where", ""), line.value("text", "")});
+    }
     return traces;
+}
+
+std::string CallLine(const LibraryCall& call, const Shown& shown)
+{
+    const Json& entry = call.entry;
+    std::string text = TimeShown(call.us) + std::string(2 * static_cast<size_t>(call.depth), ' ');
+    if (call.kind == "trace" && entry.contains("line")) {
+        const Json& line = entry["line"];
+        text += "trace ";
+        if (line.contains("level"))
+            text += std::to_string(line["level"].get<int>()) + " ";
+        return text + line.value("where", "") + ": " + line.value("text", "");
+    }
+    if (call.kind == "dialog")
+        return text + "dialog " + entry.value("caption", Json("")).dump() + " icon=" + entry.value("icon", "") +
+               " buttons=" + entry.value("buttons", "") + " -> " + entry.value("answer", "");
+    std::string resultType;
+    standinkit::Signature signature;
+    if (standinkit::ParseSignature(standinkit_Signature(call.function.c_str()), signature))
+        resultType = signature.result;
+    text += call.library + " " + (call.kind == "callback" ? "calls back " : "") + call.function + "(" +
+            ArgsShown(entry, shown) + ")";
+    const std::string result = ResultShown(entry, resultType, shown);
+    if (!result.empty())
+        text += " -> " + result;
+    else if (!entry.contains("endUs"))
+        text += " (runs on)";
+    return text + Rest(entry);
 }
 
 bool IsKnownFunction(const std::string& function)
 {
-    static const std::set<std::string> standIn = {"GXInit", "GXForceTerminate", "IsInTestMode",
-                                                  "OnlIsRenameBlockEnabled", "OnlIsUploadValuesEnabled",
-                                                  "OnlRenameBlock", "OnlUploadValues", "FindGlobalVar"};
-    if (standIn.count(function) || function.compare(0, 6, "K4QOR_") == 0)
+    if (*standinkit_Signature(function.c_str()))
         return true;
     q9sim_CallCount(function.c_str());
     return *q9sim_LastError() == '\0';
+}
+
+void SetReturns(const std::vector<Word>& words, const std::function<unsigned long long(const std::string&)>& resolveId)
+{
+    const char* usage = "usage: returns FUNCTION [next] NAME=VALUE ... | returns FUNCTION default";
+    if (words.size() < 3)
+        throw ScriptError(usage);
+    const std::string& function = words[1].text;
+    const standinkit::Signature signature = OutcomeSignature(function);
+    if (words.size() == 3 && !words[2].HasOp() && words[2].text == "default") {
+        standinkit_ClearOutcomes(function.c_str());
+        return;
+    }
+    size_t first = 2;
+    const bool once = !words[2].HasOp() && words[2].text == "next";
+    if (once)
+        ++first;
+    Json outcome = Json::object();
+    for (size_t i = first; i < words.size(); ++i) {
+        const Word& w = words[i];
+        if (!w.HasOp() || w.op != "=")
+            throw ScriptError(usage);
+        std::string values = signature.result == "void" ? "" : " result";
+        for (const standinkit::Param& p : signature.params)
+            if (p.out)
+                values += " " + p.name;
+        standinkit::Param result;
+        result.name = "result";
+        result.type = result.base = signature.result;
+        const standinkit::Param* param = w.key == "result" && signature.result != "void" ? &result
+                                                                                          : signature.Out(w.key);
+        if (!param || (w.key == "result" && w.value == "preset"))
+            throw ScriptError(function + " has no value \"" + w.key + "\" to set; its values are" +
+                              (values.empty() ? " none" : values));
+        outcome[w.key] = OutcomeValue(function, *param, w, resolveId);
+    }
+    if (outcome.empty())
+        throw ScriptError(usage);
+    standinkit_SetOutcome(function.c_str(), once ? 1 : 0, standinkit::Dumped(outcome).c_str());
+}
+
+void SetThrows(const std::vector<Word>& words)
+{
+    const char* usage = "usage: throws FUNCTION [next] [std|bad_alloc|classlib|unknown] [\"TEXT\"]";
+    if (words.size() < 2 || words.size() > 5)
+        throw ScriptError(usage);
+    const std::string& function = words[1].text;
+    OutcomeSignature(function);
+    size_t i = 2;
+    const bool once = i < words.size() && !words[i].quoted && words[i].text == "next";
+    if (once)
+        ++i;
+    std::string kind = "std";
+    if (i < words.size() && !words[i].quoted) {
+        kind = words[i++].text;
+        if (kind != "std" && kind != "bad_alloc" && kind != "classlib" && kind != "unknown")
+            throw ScriptError(usage);
+    }
+    Json outcome = {{"throw", kind}};
+    if (i < words.size())
+        outcome["what"] = words[i++].text;
+    if (i != words.size() || words[1].HasOp())
+        throw ScriptError(usage);
+    standinkit_SetOutcome(function.c_str(), once ? 1 : 0, standinkit::Dumped(outcome).c_str());
 }
 
 } // namespace qorhost

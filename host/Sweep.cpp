@@ -9,6 +9,7 @@
 
 #include "k4response.h"
 #include "q9sim.h"
+#include "standinkit.h"
 
 namespace qorhost {
 
@@ -168,6 +169,7 @@ Sweep::~Sweep()
 void Sweep::BeforeCall()
 {
     m_before = q9sim_Dump();
+    m_outcomesBefore = standinkit_SaveOutcomes();
 }
 
 void Sweep::AfterCall(const SweptCall& call)
@@ -179,12 +181,13 @@ void Sweep::AfterCall(const SweptCall& call)
         return;
     }
     const std::string unfaulted = q9sim_Dump();
+    const std::string outcomesAfter = standinkit_SaveOutcomes();
     m_beforeObjects = ObjectsOf(m_before);
     m_unfaultedObjects = ObjectsOf(unfaulted);
 
     std::map<std::string, unsigned> seen;
     for (const LibraryCall& engineCall : call.calls) {
-        if (engineCall.library != "engine" || NOT_FAILED.count(engineCall.function))
+        if (engineCall.library != "engine" || engineCall.kind != "call" || NOT_FAILED.count(engineCall.function))
             continue;
         const std::string& function = engineCall.function;
         const unsigned nth = ++seen[function];
@@ -199,7 +202,7 @@ void Sweep::AfterCall(const SweptCall& call)
         std::vector<Word> args;
         bool bNull = false;
         for (const Word& word : call.args)
-            if (word.key == param.name)
+            if (ArgName(word) == param.name)
                 bNull = !word.quoted && word.value == "null";
             else
                 args.push_back(word);
@@ -210,12 +213,16 @@ void Sweep::AfterCall(const SweptCall& call)
         Run(call, param.name + "=null", args, {});
     }
     Restore(unfaulted);
+    standinkit_RestoreOutcomes(outcomesAfter.c_str());
 }
 
 void Sweep::Run(const SweptCall& call, const std::string& label, const std::vector<Word>& args,
                 const std::vector<Fault>& faults)
 {
     Restore(m_before);
+    // The stand-ins give what they gave the script's call (whose log the host has read already).
+    standinkit_RestoreOutcomes(m_outcomesBefore.c_str());
+    standinkit_Restart();
     for (const Fault& fault : faults)
         if (q9sim_FaultAdd(fault.function.c_str(), fault.result, fault.nth, 0, 0) != 0)
             throw ScriptError("the engine refuses a fault of " + fault.function + ": " + q9sim_LastError());
@@ -253,18 +260,25 @@ void Sweep::Run(const SweptCall& call, const std::string& label, const std::vect
             changeText += " and " + std::to_string(differences.size() - SHOWN_CHANGES) + " more";
     }
     ++m_runs;
-    ++m_statuses[status];
+    if (again.Escaped().empty())
+        ++m_statuses[status];
     ++m_changes[change];
     m_notReached += bReached ? 0 : 1;
 
-    std::cout << " -> " << status;
+    if (again.Escaped().empty())
+        std::cout << " -> " << status;
+    else
+        std::cout << " -> exception: " << again.Escaped();
     if (dialogs)
         std::cout << "  dialogs=" << dialogs;
     std::cout << "  " << changeText;
     if (!bReached)
         std::cout << "  (the failed call was not reached)";
     std::cout << std::endl;
-    CheckStatus(call.info.name, status);
+    if (again.Escaped().empty())
+        CheckStatus(call.info.name, status);
+    else
+        ++m_escaped;
 }
 
 void Sweep::CheckStatus(const std::string& exportName, int status)
@@ -301,6 +315,8 @@ int Sweep::Finish()
               << m_changes[Change::AsUnfaulted] << ", changed otherwise " << m_changes[Change::Other] << "\n";
     if (m_notReached)
         std::cout << "sweep: failed engine calls that the run did not reach: " << m_notReached << "\n";
+    if (m_escaped)
+        std::cout << "sweep: runs whose export let an exception out: " << m_escaped << "\n";
     std::cout << "sweep: statuses that the exports cannot give: " << m_impossible << std::endl;
     return static_cast<int>(m_impossible);
 }

@@ -81,6 +81,7 @@ private:
     const ULONGLONG m_startTick;
     bool m_scriptFaults = false;
     std::string m_before;                 // the state before the script's call
+    std::string m_outcomesBefore;         // the stand-ins' outcomes then
     // The engine's objects (path -> JSON form) before and after the script's call.
     std::map<std::string, std::string> m_beforeObjects;
     std::map<std::string, std::string> m_unfaultedObjects;
@@ -92,6 +93,7 @@ private:
     unsigned m_nullRuns = 0;
     unsigned m_notReached = 0;
     unsigned m_impossible = 0;
+    unsigned m_escaped = 0;
     std::map<int, unsigned> m_statuses;
     std::map<Change, unsigned> m_changes;
 

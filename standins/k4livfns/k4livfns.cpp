@@ -8,7 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "standinkit/Call.h"
+
 namespace {
+
+const char kLibrary[] = "k4livfns";
+const standinkit::Function kIsInTestMode(kLibrary, "bool IsInTestMode(id cpuId)");
+const standinkit::Function kRenameEnabled(kLibrary, "response OnlIsRenameBlockEnabled(HWND hParent, id cpuId, "
+                                                    "id objectId, int* pEnabled, tid transId)");
+const standinkit::Function kUploadEnabled(kLibrary, "response OnlIsUploadValuesEnabled(HWND hParent, id cpuId, "
+                                                    "id objectId, int* pEnabled, tid transId)");
+const standinkit::Function kRename(kLibrary,
+                                   "response OnlRenameBlock(HWND hParent, id cpuId, id objectId, tid transId)");
+const standinkit::Function kUpload(kLibrary,
+                                   "response OnlUploadValues(HWND hParent, id cpuId, id objectId, tid transId)");
 
 const char* const FUNCTIONS[] = {"IsInTestMode", "OnlIsRenameBlockEnabled", "OnlIsUploadValuesEnabled",
                                  "OnlRenameBlock", "OnlUploadValues"};
@@ -53,56 +66,71 @@ RESPONSE Record(const char* function, HWND hParent, unsigned long long cpuId, un
     return it == S().responses.end() ? RESPONSE_OK : it->second;
 }
 
-RESPONSE AskEnabled(const char* function, HWND hParent, unsigned long long cpuId, unsigned long long objectId,
-                    int* pEnabled, unsigned short transId)
+RESPONSE AskEnabled(const standinkit::Function& function, HWND hParent, unsigned long long cpuId,
+                    unsigned long long objectId, int* pEnabled, unsigned short transId)
 {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    RESPONSE response = Record(function, hParent, cpuId, objectId, transId);
-    if (pEnabled) {
-        auto it = S().enabled.find(function);
-        *pEnabled = it == S().enabled.end() ? 1 : it->second;
+    standinkit::Call call(function, hParent, cpuId, objectId, pEnabled, transId);
+    RESPONSE response;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        const char* name = function.Name().c_str();
+        response = Record(name, hParent, cpuId, objectId, transId);
+        if (pEnabled) {
+            auto it = S().enabled.find(name);
+            *pEnabled = it == S().enabled.end() ? 1 : it->second;
+        }
     }
-    return response;
+    return call.Return(response);
 }
 
-RESPONSE Command(const char* function, HWND hParent, unsigned long long cpuId, unsigned long long objectId,
-                 unsigned short transId)
+RESPONSE Command(const standinkit::Function& function, HWND hParent, unsigned long long cpuId,
+                 unsigned long long objectId, unsigned short transId)
 {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return Record(function, hParent, cpuId, objectId, transId);
+    standinkit::Call call(function, hParent, cpuId, objectId, transId);
+    RESPONSE response;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        response = Record(function.Name().c_str(), hParent, cpuId, objectId, transId);
+    }
+    return call.Return(response);
 }
 
 } // namespace
 
 bool __stdcall IsInTestMode(unsigned __int64 cpuId)
 {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    Record("IsInTestMode", nullptr, cpuId, 0, 0);
-    return S().testModeCpus.count(cpuId) != 0;
+    standinkit::Call call(kIsInTestMode, cpuId);
+    bool bOn;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        Record("IsInTestMode", nullptr, cpuId, 0, 0);
+        bOn = S().testModeCpus.count(cpuId) != 0;
+    }
+    return call.Return(bOn);
 }
 
 RESPONSE __stdcall OnlIsRenameBlockEnabled(HWND hParent, unsigned __int64 cpuId, unsigned __int64 objectId,
                                            int* pEnabled, unsigned short transId)
 {
-    return AskEnabled("OnlIsRenameBlockEnabled", hParent, cpuId, objectId, pEnabled, transId);
+    return AskEnabled(kRenameEnabled, hParent, cpuId, objectId, pEnabled, transId);
 }
 
 RESPONSE __stdcall OnlIsUploadValuesEnabled(HWND hParent, unsigned __int64 cpuId, unsigned __int64 objectId,
                                             int* pEnabled, unsigned short transId)
 {
-    return AskEnabled("OnlIsUploadValuesEnabled", hParent, cpuId, objectId, pEnabled, transId);
+    return AskEnabled(kUploadEnabled, hParent, cpuId, objectId, pEnabled, transId);
 }
 
 RESPONSE __stdcall OnlRenameBlock(HWND hParent, unsigned __int64 cpuId, unsigned __int64 objectId,
                                   unsigned short transId)
 {
-    return Command("OnlRenameBlock", hParent, cpuId, objectId, transId);
+    return Command(kRename, hParent, cpuId, objectId, transId);
 }
 
 RESPONSE __stdcall OnlUploadValues(HWND hParent, unsigned __int64 cpuId, unsigned __int64 objectId,
                                    unsigned short transId)
 {
-    return Command("OnlUploadValues", hParent, cpuId, objectId, transId);
+    return Command(kUpload, hParent, cpuId, objectId, transId);
 }
 
 extern "C" {

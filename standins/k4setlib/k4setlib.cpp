@@ -8,7 +8,62 @@
 #include <set>
 #include <vector>
 
+#include "standinkit/Call.h"
+
+// A setting path as the call log shows it.
+namespace standinkit {
+
+template <>
+struct Value<k4tl::SettingPath>
+{
+    static constexpr bool kKnown = true;
+    static Json Show(const k4tl::SettingPath& path)
+    {
+        return Json{{"location", path.GetLocation()},
+                    {"base", path.GetBase()},
+                    {"path", standinkit::Utf8(path.GetPath().c_str())}};
+    }
+};
+
+} // namespace standinkit
+
 namespace {
+
+const char kLibrary[] = "k4setlib";
+const standinkit::Function kHkey2Location(kLibrary, "int SettingHkey2Location(HKEY hRoot)");
+const standinkit::Function kGetString(kLibrary, "hr SettingGetString(const path& path, wtext& value)");
+const standinkit::Function kGetValue(kLibrary, "hr SettingGetValue(const path& path, u32& value)");
+const standinkit::Function kSettingGetValue(kLibrary, "hr K4TL_SettingGetValue(int location, int base, "
+                                                      "wtext subPath, u32* value)");
+const standinkit::Function kLoadLanguage(kLibrary, "ptr K4TL_LoadLanguageDllEx(ptr hModule, text baseName)");
+const standinkit::Function kGetRegKeyRoot(kLibrary, "text K4TL_GetRegKeyRoot()");
+const standinkit::Function kGetKeyData(kLibrary, "hr K4TL_K4GetKeyDataDW(text key, text valueName, u32 dwReserved, "
+                                                 "u32* value)");
+const standinkit::Function kPutKeyData(kLibrary, "hr K4TL_K4PutKeyData(text key, text valueName, u32 dwReserved, "
+                                                 "text data)");
+const standinkit::Function kRegOpen(kLibrary, "long _Q9RegOpenKeyEx(HKEY hKey, text lpSubKey, u32 ulOptions, "
+                                              "u32 samDesired, HKEY* phkResult)");
+const standinkit::Function kRegQuery(kLibrary, "long _Q9RegQueryValueEx(HKEY hKey, text lpValueName, ptr lpReserved, "
+                                               "u32* lpType, ptr lpData, u32* lpcbData)");
+const standinkit::Function kRegClose(kLibrary, "long _Q9RegCloseKey(HKEY hKey)");
+
+// The data a registry read gave, as the call log shows it: a text, a number or bytes.
+standinkit::Json DataShown(const BYTE* data, DWORD size, DWORD type)
+{
+    if (type == REG_DWORD && size == sizeof(DWORD)) {
+        DWORD value;
+        std::memcpy(&value, data, sizeof value);
+        return value;
+    }
+    if (type == REG_SZ || type == REG_EXPAND_SZ)
+        return standinkit::Utf8FromAnsi(reinterpret_cast<const char*>(data),
+                                        strnlen(reinterpret_cast<const char*>(data), size));
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (DWORD i = 0; i < size; ++i)
+        hex += std::string{digits[data[i] >> 4], digits[data[i] & 15]};
+    return hex;
+}
 
 #define K4SETLIB_PRODUCT_ROOT "Software\\Norvela\\TAVR4\\2.0"
 const char PRODUCT_ROOT_ANSI[] = K4SETLIB_PRODUCT_ROOT;
@@ -129,72 +184,8 @@ unsigned long Success()
     return S().successCode;
 }
 
-} // namespace
-
-namespace k4tl {
-
-SettingPath::SettingPath(int location, int base, const wchar_t* subPath)
-    : m_location(location), m_base(base), m_path(Trimmed(subPath))
-{
-}
-
-unsigned long SettingPath::AppendSubPath(const wchar_t* subPath)
-{
-    std::wstring level = Trimmed(subPath);
-    if (!level.empty())
-        m_path += (m_path.empty() ? L"" : L"\\") + level;
-    return 0;
-}
-
-int SettingHkey2Location(HKEY hRoot)
-{
-    if (hRoot == HKEY_LOCAL_MACHINE)
-        return LOCATION_MACHINE;
-    if (hRoot == HKEY_CURRENT_USER)
-        return LOCATION_USER;
-    return LOCATION_UNKNOWN;
-}
-
-unsigned long SettingGetString(const SettingPath& path, std::wstring& value)
-{
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    LONG error = ReadSetting(path, type, data);
-    if (error != ERROR_SUCCESS)
-        return Failure(error);
-    if (type != REG_SZ && type != REG_EXPAND_SZ)
-        return Failure(ERROR_DATATYPE_MISMATCH);
-    value = reinterpret_cast<const wchar_t*>(data.data());
-    return Success();
-}
-
-unsigned long SettingGetValue(const SettingPath& path, DWORD& value)
-{
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    LONG error = ReadSetting(path, type, data);
-    if (error != ERROR_SUCCESS)
-        return Failure(error);
-    if (type != REG_DWORD)
-        return Failure(ERROR_DATATYPE_MISMATCH);
-    std::memcpy(&value, data.data(), sizeof value);
-    return Success();
-}
-
-} // namespace k4tl
-
-extern "C" {
-
-#ifndef K4SETLIB_OMIT_K4TL_SettingGetValue
-unsigned long WINAPI K4TL_SettingGetValue(int location, int base, const wchar_t* subPath, DWORD* value)
-{
-    if (!value)
-        return Failure(ERROR_INVALID_PARAMETER);
-    return k4tl::SettingGetValue(k4tl::SettingPath(location, base, subPath), *value);
-}
-#endif
-
-HINSTANCE WINAPI K4TL_LoadLanguageDllEx(HMODULE hModule, const char* baseName)
+// The bodies of the exports below, each logged by its export.
+HINSTANCE LoadLanguage(HMODULE hModule, const char* baseName)
 {
     if (!baseName || !*baseName)
         return nullptr;
@@ -209,12 +200,7 @@ HINSTANCE WINAPI K4TL_LoadLanguageDllEx(HMODULE hModule, const char* baseName)
     return LoadLibraryExA(file.c_str(), nullptr, 0);
 }
 
-const char* WINAPI K4TL_GetRegKeyRoot(void)
-{
-    return PRODUCT_ROOT_ANSI;
-}
-
-unsigned long WINAPI K4TL_K4GetKeyDataDW(const char* key, const char* valueName, DWORD, DWORD* value)
+unsigned long GetKeyData(const char* key, const char* valueName, DWORD* value)
 {
     if (!value)
         return Failure(ERROR_INVALID_PARAMETER);
@@ -233,7 +219,7 @@ unsigned long WINAPI K4TL_K4GetKeyDataDW(const char* key, const char* valueName,
     return 0;
 }
 
-unsigned long WINAPI K4TL_K4PutKeyData(const char* key, const char* valueName, DWORD, const char* data)
+unsigned long PutKeyData(const char* key, const char* valueName, const char* data)
 {
     HKEY hKey = nullptr;
     LONG error = RegCreateKeyExA(HKEY_LOCAL_MACHINE, ProductKey(key).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
@@ -247,18 +233,8 @@ unsigned long WINAPI K4TL_K4PutKeyData(const char* key, const char* valueName, D
     return error == ERROR_SUCCESS ? 0 : Failure(error);
 }
 
-LONG WINAPI _Q9RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
-{
-    LONG error = RegOpenKeyExA(hKey, lpSubKey, ulOptions, samDesired, phkResult);
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().lastAccess = samDesired;
-    if (error == ERROR_SUCCESS && phkResult)
-        S().openKeys.insert(*phkResult);
-    return error;
-}
-
-LONG WINAPI _Q9RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
-                               LPBYTE lpData, LPDWORD lpcbData)
+LONG QueryValue(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                LPDWORD lpcbData)
 {
     bool raw = false;
     {
@@ -300,13 +276,128 @@ LONG WINAPI _Q9RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved
     return ERROR_SUCCESS;
 }
 
+} // namespace
+
+namespace k4tl {
+
+SettingPath::SettingPath(int location, int base, const wchar_t* subPath)
+    : m_location(location), m_base(base), m_path(Trimmed(subPath))
+{
+}
+
+unsigned long SettingPath::AppendSubPath(const wchar_t* subPath)
+{
+    std::wstring level = Trimmed(subPath);
+    if (!level.empty())
+        m_path += (m_path.empty() ? L"" : L"\\") + level;
+    return 0;
+}
+
+int SettingHkey2Location(HKEY hRoot)
+{
+    standinkit::Call call(kHkey2Location, hRoot);
+    if (hRoot == HKEY_LOCAL_MACHINE)
+        return call.Return(static_cast<int>(LOCATION_MACHINE));
+    if (hRoot == HKEY_CURRENT_USER)
+        return call.Return(static_cast<int>(LOCATION_USER));
+    return call.Return(static_cast<int>(LOCATION_UNKNOWN));
+}
+
+unsigned long SettingGetString(const SettingPath& path, std::wstring& value)
+{
+    standinkit::Call call(kGetString, path, value);
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    LONG error = ReadSetting(path, type, data);
+    if (error != ERROR_SUCCESS)
+        return call.Return(Failure(error));
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        return call.Return(Failure(ERROR_DATATYPE_MISMATCH));
+    value = reinterpret_cast<const wchar_t*>(data.data());
+    return call.Return(Success());
+}
+
+unsigned long SettingGetValue(const SettingPath& path, DWORD& value)
+{
+    standinkit::Call call(kGetValue, path, value);
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    LONG error = ReadSetting(path, type, data);
+    if (error != ERROR_SUCCESS)
+        return call.Return(Failure(error));
+    if (type != REG_DWORD)
+        return call.Return(Failure(ERROR_DATATYPE_MISMATCH));
+    std::memcpy(&value, data.data(), sizeof value);
+    return call.Return(Success());
+}
+
+} // namespace k4tl
+
+extern "C" {
+
+#ifndef K4SETLIB_OMIT_K4TL_SettingGetValue
+unsigned long WINAPI K4TL_SettingGetValue(int location, int base, const wchar_t* subPath, DWORD* value)
+{
+    standinkit::Call call(kSettingGetValue, location, base, subPath, value);
+    if (!value)
+        return call.Return(Failure(ERROR_INVALID_PARAMETER));
+    return call.Return(k4tl::SettingGetValue(k4tl::SettingPath(location, base, subPath), *value));
+}
+#endif
+
+HINSTANCE WINAPI K4TL_LoadLanguageDllEx(HMODULE hModule, const char* baseName)
+{
+    standinkit::Call call(kLoadLanguage, hModule, baseName);
+    return call.Return(LoadLanguage(hModule, baseName));
+}
+
+const char* WINAPI K4TL_GetRegKeyRoot(void)
+{
+    standinkit::Call call(kGetRegKeyRoot);
+    return call.Return(PRODUCT_ROOT_ANSI);
+}
+
+unsigned long WINAPI K4TL_K4GetKeyDataDW(const char* key, const char* valueName, DWORD dwReserved, DWORD* value)
+{
+    standinkit::Call call(kGetKeyData, key, valueName, dwReserved, value);
+    return call.Return(GetKeyData(key, valueName, value));
+}
+
+unsigned long WINAPI K4TL_K4PutKeyData(const char* key, const char* valueName, DWORD dwReserved, const char* data)
+{
+    standinkit::Call call(kPutKeyData, key, valueName, dwReserved, data);
+    return call.Return(PutKeyData(key, valueName, data));
+}
+
+LONG WINAPI _Q9RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
+{
+    standinkit::Call call(kRegOpen, hKey, lpSubKey, ulOptions, samDesired, phkResult);
+    LONG error = RegOpenKeyExA(hKey, lpSubKey, ulOptions, samDesired, phkResult);
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().lastAccess = samDesired;
+    if (error == ERROR_SUCCESS && phkResult)
+        S().openKeys.insert(*phkResult);
+    return call.Return(error);
+}
+
+LONG WINAPI _Q9RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                               LPBYTE lpData, LPDWORD lpcbData)
+{
+    standinkit::Call call(kRegQuery, hKey, lpValueName, lpReserved, lpType, lpData, lpcbData);
+    const LONG error = QueryValue(hKey, lpValueName, lpReserved, lpType, lpData, lpcbData);
+    if (error == ERROR_SUCCESS && lpData && lpcbData)
+        call.Note("data", DataShown(lpData, *lpcbData, lpType ? *lpType : REG_BINARY));
+    return call.Return(error);
+}
+
 LONG WINAPI _Q9RegCloseKey(HKEY hKey)
 {
+    standinkit::Call call(kRegClose, hKey);
     {
         std::lock_guard<std::mutex> lock(S().mutex);
         S().openKeys.erase(hKey);
     }
-    return RegCloseKey(hKey);
+    return call.Return(RegCloseKey(hKey));
 }
 
 void k4setlib_Reset(void)

@@ -1,9 +1,12 @@
 // KV_LOG.DLL stand-in: kvlog_logEventV2 answers through the client's state byte and
 // keeps the lines for the tests. Plain static storage only, so that a line logged
-// while the process ends still finds the library intact.
+// while the process ends still finds the library intact (the call log's
+// description of the function is made once and never destroyed).
 #include <windows.h>
 
 #include <cstring>
+
+#include "standinkit/Call.h"
 
 namespace {
 
@@ -82,6 +85,15 @@ struct Lock {
     ~Lock() { ReleaseSRWLockExclusive(&g_lock); }
 };
 
+const standinkit::Function& LogEvent()
+{
+    static const standinkit::Function* function =
+        new standinkit::Function("kvlog", "void kvlog_logEventV2(text channel, text text, ptr client)", "log");
+    return *function;
+}
+// Known to scripts from the library's load on.
+const bool kLogEventRegistered = (LogEvent(), true);
+
 }  // namespace
 
 // The variant without the event function exports only the control interface.
@@ -95,6 +107,7 @@ extern "C" {
 
 KVLOG_EVENT_EXPORT void __cdecl kvlog_logEventV2(const char* channel, const char* text, void* client)
 {
+    standinkit::Call call(LogEvent(), channel, text, client);
     unsigned char state;
     {
         Lock lock;
@@ -112,6 +125,9 @@ KVLOG_EVENT_EXPORT void __cdecl kvlog_logEventV2(const char* channel, const char
     }
     if (client)
         *static_cast<unsigned char*>(client) = state;
+    call.Note("line", standinkit::Json{{"where", channel ? channel : ""}, {"text", text ? text : ""}});
+    call.Note("state", state);
+    call.Return();
 }
 
 __declspec(dllexport) void __cdecl kvlogctl_Reset()

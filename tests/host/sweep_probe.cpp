@@ -1,9 +1,12 @@
-// SweepProbe.dll: a module for the host's sweep whose exports answer a failed
+// SweepProbe.dll: a module for the host's tests whose exports answer a failed
 // engine call the way the sweep must catch: a status no export may give, a
 // crash, a hang. Each reads the object's kind and answers 0 when it can.
+// UVX_ChartHelp asks the online-function library without a handler of its
+// own, so that what the library throws leaves the export.
 #include <windows.h>
 
 #include "EngineFunctions.h"
+#include "k4livfns.h"
 
 namespace {
 
@@ -39,6 +42,11 @@ int __cdecl UVX_ObjectMovePre(HWND, unsigned __int64, unsigned __int64, unsigned
         for (;;)
             Sleep(100);
     return 0;
+}
+
+int __cdecl UVX_ChartHelp(HWND, unsigned __int64 cpuId, unsigned __int64)
+{
+    return IsInTestMode(cpuId) ? 2 : 1;
 }
 
 } // extern "C"

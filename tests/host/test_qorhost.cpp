@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -146,6 +148,27 @@ TEST_F(QorHostTest, ScriptFaultsEndWithTwo)
         {"dialog key Hyper\n", ":1: error: key takes a key"},
         {"dialog check 6601\n", ":1: error: check takes a control and FIELD=VALUE"},
         {"dialog check 6601 colour=red\n", ":1: error: \"colour\" is no field of a control"},
+        {"returns Nothing result=1\n", ":1: error: \"Nothing\" is no function of a stand-in library"},
+        {"returns gl_ObjectNameGet result=0\n", ":1: error: \"gl_ObjectNameGet\" is no function of a stand-in library"},
+        {"returns K4QOR_IsRootPlan\n", ":1: error: usage: returns FUNCTION [next] NAME=VALUE ... | returns FUNCTION "
+                                         "default"},
+        {"returns K4QOR_IsRootPlan chartId=1\n", ":1: error: K4QOR_IsRootPlan has no value \"chartId\" to set; its "
+                                               "values are result"},
+        {"returns K4QOR_IsRootPlan result=maybe\n", ":1: error: K4QOR_IsRootPlan: result takes true or false, not "
+                                                  "\"maybe\""},
+        {"returns K4QOR_IsCompatible pMessageId=many\n", ":1: error: K4QOR_IsCompatible: pMessageId takes a number, "
+                                                       "not \"many\""},
+        {"project project.json\nreturns K4QOR_RootPlanFromVarOrBlock rootChartId=CPU9\n",
+         ":2: error: no object \"CPU9\" in the project"},
+        {"throws K4QOR_IsRootPlan weird\n", ":1: error: usage: throws FUNCTION [next] [std|bad_alloc|classlib|unknown] "
+                                          "[\"TEXT\"]"},
+        {"show calls\n", ":1: error: usage: show trace|calls on|off | show calls FILE"},
+        {"project project.json\nload\ncall UVX_EditMenuItemGetV6_1 cpuId=CPU1 index[2]=0\n",
+         ":3: error: UVX_EditMenuItemGetV6_1: \"index[2]\": only a char[N] or u16[N] parameter takes a size"},
+        {"project project.json\nload\ncall UVX_EditMenuItemGetV6_1 cpuId=CPU1 text[x]=\"\"\n",
+         ":3: error: UVX_EditMenuItemGetV6_1: \"text[x]\": only a char[N] or u16[N] parameter takes a size"},
+        {"project project.json\nload\ncall UVX_BlockDialog cpuId=CPU1 objectId=CPU1 pOffline[1]=1,2\n",
+         ":3: error: parameter pOffline: more than 1 words"},
     };
     for (const Case& c : cases) {
         HostRun run = Host(c.script);
@@ -160,9 +183,10 @@ TEST_F(QorHostTest, DialogsAreAnsweredFromTheScriptOnly)
     const std::string refused = "call UVX_OnExtrasMenuItem cpuId=CPU1 update=null\n";
 
     HostRun answered = Host(start + "answer OK\n" + refused + "expect status=1 dialogs=1 dialog.answer=OK "
-                                                          "dialog.text~\"<update> == NULL\"\n");
-    EXPECT_EQ(0u, answered.exitCode);
-    EXPECT_OUTPUT(answered, "    dialog \"QOR Charts (jres:510)\" \"An internal error occurred");
+                                                          "dialog.text~\"<update> == NULL\" dialog.icon=hand "
+                                                          "dialog.buttons=OK\n");
+    EXPECT_EQ(0u, answered.exitCode) << answered.output;
+    EXPECT_OUTPUT(answered, "    dialog \"QOR Charts (jres:510)\" icon=hand buttons=OK \"An internal error occurred");
 
     HostRun unanswered = Host(start + refused);
     EXPECT_EQ(1u, unanswered.exitCode);
@@ -242,10 +266,200 @@ TEST_F(QorHostTest, StandInsAndRegistryAreSetUpFromTheScript)
                        "expect update=1\nexpect calls OnlRenameBlock=1\n",
                        "--calls --trace");
     EXPECT_EQ(0u, run.exitCode) << run.output;
-    EXPECT_OUTPUT(run, "    k4chrtfn K4QOR_ASTaskImport(");
-    EXPECT_OUTPUT(run, "    engine gl_UnitCreate(");
-    EXPECT_OUTPUT(run, "    trace 2 UVX_ChartContainerInit [ExtFuncs (");
-    EXPECT_OUTPUT(run, "    k4livfns OnlRenameBlock(CPU1, CPU1/Chart 1, 65535)");
+    EXPECT_OUTPUT(run, " ms k4chrtfn K4QOR_ASTaskImport(hParent=main, cpuId=CPU1, bShowMessage=true, transId=3) -> "
+                       "RESPONSE_OK\r\n");
+    EXPECT_OUTPUT(run, " ms engine gl_UnitCreate(unitsId=Global declarations/Units, unitName=\"ms\", "
+                       "unitId=0x0->Global declarations/Units/ms, prevTransactionId=3) -> 0\r\n");
+    EXPECT_OUTPUT(run, " ms trace 2 UVX_ChartContainerInit [ExtFuncs (");
+    EXPECT_OUTPUT(run, " ms k4livfns OnlRenameBlock(hParent=main, cpuId=CPU1, objectId=CPU1/Chart 1, transId=65535) -> "
+                       "RESPONSE_OK\r\n");
+}
+
+// The lines of the call log printed under the step whose line starts with stepLine.
+std::vector<std::string> LogOfStep(const std::string& output, const std::string& stepLine)
+{
+    std::vector<std::string> lines;
+    size_t at = output.find("\n" + stepLine);
+    if (at == std::string::npos)
+        return lines;
+    at = output.find('\n', at + 1);
+    while (at != std::string::npos && output.compare(at + 1, 4, "    ") == 0) {
+        const size_t end = output.find('\n', at + 1);
+        std::string line = output.substr(at + 1, end - at - 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        at = end;
+    }
+    return lines;
+}
+
+// Where in lines the first one after from that contains text stands; lines.size() for none.
+size_t Find(const std::vector<std::string>& lines, const std::string& text, size_t from = 0)
+{
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos)
+            return i;
+    return lines.size();
+}
+
+TEST_F(QorHostTest, TheCallLogIsOneListInTheOrderOfTheCallsWithTheirTimes)
+{
+    HostRun run = Host("project project.json\nload\ncall UVX_Initialize\nregistry ScriptCopyPaste 1\n"
+                       "testmode CPU1 on\nshow calls on\nshow calls calls.txt\n"
+                       "answer OK\ncall UVX_OnExtrasMenuItem cpuId=CPU1 update=null\n"
+                       "call UVX_OnEditMenuItem cpuId=CPU1 objectId=\"CPU1/Chart 1\"\n"
+                       "call UVX_ChartContainerInit cpuId=CPU1 transId=3\n");
+    ASSERT_EQ(0u, run.exitCode) << run.output;
+
+    // Across the libraries, in the order the module called them.
+    const std::vector<std::string> menu = LogOfStep(run.output, "UVX_OnEditMenuItem(");
+    const char* const order[] = {
+        " ms k4chrtfn K4QOR_GetTime() -> \"",
+        " ms k4chrtfn K4QOR_CheckVersionVEK_V70(bShowMessage=false->false) -> true",
+        " ms k4chrtfn K4QOR_CheckDataVersion(cpuId=CPU1, transId=65535, bShowMessage=true, pMessage=null->null) -> "
+        "true",
+        " ms k4livfns IsInTestMode(cpuId=CPU1) -> true",
+        " ms k4livfns OnlRenameBlock(hParent=main, cpuId=CPU1, objectId=CPU1/Chart 1, transId=65535) -> RESPONSE_OK",
+    };
+    size_t at = 0;
+    for (const char* text : order) {
+        at = Find(menu, text, at);
+        ASSERT_LT(at, menu.size()) << text << "\n" << run.output;
+    }
+    // Each line starts with the time since the export was called; the times do not decrease.
+    double last = 0;
+    for (const std::string& line : menu) {
+        char* end = nullptr;
+        const double ms = std::strtod(line.c_str() + 4, &end);
+        ASSERT_EQ(0, std::strncmp(end, " ms ", 4)) << line;
+        EXPECT_LE(last, ms) << line;
+        last = ms;
+    }
+
+    // The registry through the settings library, the engine's out parameters with their presets, a message box.
+    const std::vector<std::string> init = LogOfStep(run.output, "UVX_ChartContainerInit(");
+    EXPECT_LT(Find(init, " ms k4setlib K4TL_K4GetKeyDataDW(key=\"\\\\QOR\", valueName=\"ScriptCopyPaste\", "
+                         "dwReserved=0, value=0->1) -> 0x00000000"),
+              init.size())
+        << run.output;
+    EXPECT_LT(Find(init, " ms engine gl_GlobalDeclCreate(projectPath=\"C:\\\\P\", "
+                         "globalDeclId=0x0->Global declarations, enumTypesId=0x0->Global declarations/Enumerations, "
+                         "unitsId=0x0->Global declarations/Units, prevTransactionId=3) -> 0"),
+              init.size())
+        << run.output;
+    const std::vector<std::string> refused = LogOfStep(run.output, "UVX_OnExtrasMenuItem(");
+    EXPECT_LT(Find(refused, " ms dialog \"QOR Charts (jres:510)\" icon=hand buttons=OK -> OK"), refused.size())
+        << run.output;
+
+    // The file holds the steps from "show calls FILE" on, each with its call log.
+    std::ifstream file(m_folder + "calls.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(0u, text.find("UVX_OnExtrasMenuItem(cpuId=CPU1, update=null) -> 1\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("\nUVX_OnEditMenuItem(cpuId=CPU1, objectId=\"CPU1/Chart 1\") -> 0  "
+                                           "update=1\n"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find(" ms k4livfns IsInTestMode(cpuId=CPU1) -> true\n")) << text;
+}
+
+TEST_F(QorHostTest, ReturnsSetsWhatAStandInFunctionAnswersForTheNextOrEveryCall)
+{
+    const std::string connect = "call UVX_IsConnectable cpuId=CPU1 idA=\"CPU1/Chart 1\" idB=\"CPU1/Chart 1\"\n";
+    const std::string rename = "call UVX_OnEditMenuItem cpuId=CPU1 objectId=\"CPU1/Chart 1\"\n";
+    const std::string create =
+        "call UVX_ObjectCreate cpuId=CPU1 parentId=\"CPU1/Chart 1\" objectId=\"CPU1/Chart 1/Sub\"\n";
+    HostRun run = Host("project project.json\nload\ncall UVX_Initialize\n"
+                       // Verdict and message of the next call only; the message is the language library's.
+                       "returns K4QOR_IsCompatible next pVerdict=0 pMessageId=1030\nanswer OK\n" +
+                       connect +
+                       "expect pResult=0 dialogs=1 dialog.caption~Connect "
+                       "dialog.text=\"The data types of the two ends do not fit. | Connect variables of the same "
+                       "data type.\"\n" +
+                       connect + "expect pResult=1 dialogs=0\n"
+                       // Both left as the module preset them.
+                       "returns K4QOR_IsCompatible pVerdict=preset pMessageId=preset\n" +
+                       connect +
+                       "expect pResult=1 dialogs=0\n"
+                       // Every call, until the default is back.
+                       "returns IsInTestMode result=true\n" +
+                       rename + "expect update=1\nexpect calls OnlRenameBlock=1\n" + rename +
+                       "expect calls OnlRenameBlock=1\nreturns IsInTestMode default\n" + rename +
+                       "expect calls OnlRenameBlock=0\n"
+                       // The version check refuses and asks for its message.
+                       "returns K4QOR_CheckVersionVEK_V70 next result=false bShowMessage=true\nanswer OK\n"
+                       "call UVX_ChartContainerInit cpuId=CPU1 transId=3\n"
+                       "expect status=1 dialogs=1 dialog.text~\"does not fit this module\"\n"
+                       // An answer with its out id, then a refusal that the creation passes on.
+                       "returns K4QOR_RootPlanFromVarOrBlock next result=true rootChartId=\"CPU1/Chart 1\"\n" +
+                       create + "expect status=0\nreturns K4QOR_CheckQORVersion next result=false\n" + create +
+                       "expect status=1\n",
+                       "--calls");
+    ASSERT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_OUTPUT(run, " ms k4chrtfn K4QOR_IsCompatible(hParent=main, cpuId=CPU1, dwReserved=0, idA=CPU1/Chart 1, "
+                       "idB=CPU1/Chart 1, pVerdict=1->0, pMessageId=0->1030, transId=65535) -> true  "
+                       "scripted=pVerdict,pMessageId\r\n");
+    EXPECT_OUTPUT(run, "pVerdict=1->1, pMessageId=0->0, transId=65535) -> true  scripted=pVerdict,pMessageId\r\n");
+    EXPECT_OUTPUT(run, " ms k4livfns IsInTestMode(cpuId=CPU1) -> true  scripted=result\r\n");
+    EXPECT_OUTPUT(run, " ms k4chrtfn K4QOR_CheckVersionVEK_V70(bShowMessage=false->true) -> false  "
+                       "scripted=result,bShowMessage\r\n");
+    EXPECT_OUTPUT(run, " ms k4chrtfn K4QOR_RootPlanFromVarOrBlock(objectId=CPU1/Chart 1/Sub, "
+                       "rootChartId=0x0->CPU1/Chart 1, transId=65535) -> true  scripted=result,rootChartId\r\n");
+    EXPECT_OUTPUT(run, " ms k4chrtfn K4QOR_CheckQORVersion(hParent=main, cpuId=CPU1, chartId=CPU1/Chart 1, "
+                       "bFlag=false->false, bShowMessage=true, transId=65535) -> false  scripted=result\r\n");
+}
+
+// What the module makes of an outside library that throws: the menu handler's
+// message box, and the next call runs as before.
+TEST_F(QorHostTest, AStandInFunctionCanBeMadeToThrow)
+{
+    struct Case
+    {
+        const char* kind;
+        const char* shown;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"std \"boom\"", "An internal error occurred while the command was carried out.",
+         "threw=std::runtime_error(\"boom\")"},
+        {"bad_alloc", "Out of memory.", "threw=std::bad_alloc"},
+        {"classlib", "Out of memory.", "threw=CMemoryException*"},
+        {"unknown", "The command could not be carried out.", "threw=int 1"},
+    };
+    const std::string rename = "call UVX_OnEditMenuItem cpuId=CPU1 objectId=\"CPU1/Chart 1\"\n";
+    for (const Case& c : cases) {
+        HostRun run = Host("project project.json\nload\ncall UVX_Initialize\ntestmode CPU1 on\n"
+                           "throws IsInTestMode next " + std::string(c.kind) + "\nanswer OK\n" + rename +
+                               "expect status=1 update=0 dialogs=1 dialog.text=\"" + c.shown + "\"\n" + rename +
+                               "expect status=0 update=1\n",
+                           "--calls");
+        EXPECT_EQ(0u, run.exitCode) << c.kind << "\n" << run.output;
+        EXPECT_OUTPUT(run, std::string(" ms k4livfns IsInTestMode(cpuId=CPU1)  scripted=throw  ") + c.logged + "\r\n");
+    }
+
+    // An export that lets it out: the host reports the exception in place of a status.
+    HostRun probe = Host("project project.json\nload SweepProbe.dll\nthrows IsInTestMode \"boom\"\n"
+                         "call UVX_ChartHelp cpuId=CPU1\nexpect status=exception exception~boom\n");
+    EXPECT_EQ(0u, probe.exitCode) << probe.output;
+    EXPECT_OUTPUT(probe, "UVX_ChartHelp(cpuId=CPU1) -> exception: std::exception \"boom\"\r\n");
+}
+
+TEST_F(QorHostTest, BuffersAndArraysTakeTheSizeTheScriptGives)
+{
+    HostRun run = Host("project project.json\nload\ncall UVX_Initialize\n"
+                       "call UVX_EditMenuItemGetV6_1 cpuId=CPU1 index=0 text[64]=\"x\"\n"
+                       "expect text=\"Rename block online...\"\n"
+                       // The getter writes the 50 bytes of its contract: the host sees what lands behind the buffer.
+                       "call UVX_EditMenuItemGetV6_1 cpuId=CPU1 index=0 text[0]=\"\"\n"
+                       "expect text=\"\" text.overrun=50\n"
+                       "call UVX_EditMenuItemGetV6_1 cpuId=CPU1 index=0 text[4]=\"abc\"\n"
+                       "expect text=\"Rena\" text.overrun=46\n"
+                       "call UVX_BlockDialog cpuId=CPU1 objectId=CPU1 pOffline[2]=1,2 pOnline[0]=\n"
+                       "expect pOffline=1,2 pOnline=\"\"\n");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_OUTPUT(run, "UVX_EditMenuItemGetV6_1(cpuId=CPU1, index=0, text[0]=\"\") -> 0  available=1 text=\"\" "
+                       "text.overrun=50 id=1211 flag=0\r\n");
+    EXPECT_OUTPUT(run, "UVX_BlockDialog(cpuId=CPU1, objectId=CPU1, pOffline[2]=1,2, pOnline[0]=) -> 0  "
+                       "pOffline=1,2 pOnline=\r\n");
 }
 
 // The sweep: each export call again with each engine call failed in turn and

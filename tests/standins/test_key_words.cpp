@@ -8,6 +8,7 @@
 #include "ComTest.h"
 #include "HostComInterfaces.h"
 #include "k4qwtkw_control.h"
+#include "standinkit.h"
 
 namespace {
 
@@ -63,6 +64,23 @@ TEST_F(KeyWordsTest, AnswersFromTheWordList)
     k4qwtkw_ClearWords();
     EXPECT_EQ(0u, Status("AND"));
     EXPECT_EQ(E_NOTIMPL, CallSlot(m_words.Get(), 3));
+}
+
+// Each method call is an entry of the call log of the process, as those of the stand-in libraries are.
+TEST_F(KeyWordsTest, CallsJoinTheCallLogOfTheProcess)
+{
+    standinkit_SetLogging(1);
+    standinkit_Restart();
+    EXPECT_EQ(1u, Status("END_IF"));
+    standinkit_SetLogging(0);
+    ASSERT_EQ(1, standinkit_Count());
+    const nlohmann::json entry = nlohmann::json::parse(standinkit_Entry(0));
+    EXPECT_EQ("k4qwtkw", entry["library"]);
+    EXPECT_EQ("isLangReservedName", entry["function"]);
+    EXPECT_EQ("END_IF", entry["args"][1]["in"]) << entry.dump();
+    EXPECT_EQ("0x00000000", entry["result"]) << entry.dump();
+    EXPECT_EQ(1, entry["outs"][0]["out"]) << entry.dump();
+    EXPECT_LE(entry["us"].get<long long>(), entry["endUs"].get<long long>());
 }
 
 TEST_F(KeyWordsTest, FaultsAndRefusedCreation)

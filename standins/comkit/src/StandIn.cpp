@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "comkit/Registration.h"
+#include "standinkit.h"
+
 namespace comkit {
 
 const char* ThreadTexts::Keep(std::string text)
@@ -12,9 +15,55 @@ const char* ThreadTexts::Keep(std::string text)
     return kept.c_str();
 }
 
-StandIn::StandIn(std::vector<std::string> methods, std::vector<std::string> classes)
-    : m_methods(methods.begin(), methods.end()), m_classes(classes.begin(), classes.end())
+namespace {
+
+// The stand-in's name in the call log: its DLL's name without ".dll".
+std::string LibraryName()
 {
+    char path[MAX_PATH] = "";
+    const DWORD n = ::GetModuleFileNameA(ThisModule(), path, MAX_PATH);
+    std::string name(path, n < MAX_PATH ? n : 0);
+    name.erase(0, name.find_last_of("\\/") + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+} // namespace
+
+StandIn::StandIn(std::vector<std::string> methods, std::vector<std::string> classes)
+    : m_methods(methods.begin(), methods.end()), m_classes(classes.begin(), classes.end()), m_library(LibraryName())
+{
+    // Known by name to the call log's readers; a COM method takes no scripted outcomes.
+    for (const std::string& method : m_methods)
+        standinkit_Register(m_library.c_str(), ("hresult " + method + "()").c_str());
+}
+
+long StandIn::LogBegin(const char* pszFunction, const char* pszKind, const Json& args)
+{
+    if (!standinkit_IsLogging())
+        return -1;
+    Json shown = Json::array();
+    for (auto it = args.begin(); it != args.end(); ++it)
+        shown.push_back(Json{{"name", it.key()}, {"in", it.value()}});
+    const Json entry = {{"library", m_library}, {"function", pszFunction}, {"kind", pszKind}, {"args", shown}};
+    return standinkit_Begin(entry.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+}
+
+void StandIn::LogEnd(long index, const Json& entry)
+{
+    if (index < 0)
+        return;
+    Json ending = Json::object();
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "hr")
+            ending["result"] = it.value();
+        else if (key == "status")
+            ending["outs"] = Json::array({Json{{"name", "status"}, {"out", it.value()}}});
+        else if (key != "method" && key != "callback" && key != "args")
+            ending[key == "result" ? "value" : key] = it.value();
+    }
+    standinkit_End(index, ending.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
 }
 
 void StandIn::Reset()

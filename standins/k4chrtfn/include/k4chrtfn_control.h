@@ -13,6 +13,18 @@
 
 #include "k4chrtfn.h"
 
+// The messages the library names in the message id of K4QOR_IsCompatible; their
+// texts are the language library's.
+enum K4ChrtFnMessage : DWORD
+{
+    K4CF_MSG_TYPES_DIFFER = 1030,
+    K4CF_MSG_TWO_OUTPUTS = 1031,
+    K4CF_MSG_TWO_INPUTS = 1032,
+    K4CF_MSG_INPUT_TAKEN = 1033,
+    K4CF_MSG_OTHER_CPU = 1034,
+    K4CF_MSG_LOOP = 1035,
+};
+
 struct K4ChrtFnCall
 {
     std::string function;
@@ -85,7 +97,7 @@ struct K4ChrtFnAnswers
     K4U64 rootChartId = 0;                                        // 0: the engine's outermost chart
     bool isRootPlan = false;
     unsigned short compatibleVerdict = 1;
-    DWORD compatibleMessageId = 0;
+    DWORD compatibleMessageId = 0;                                // 0 none, else a K4ChrtFnMessage
     bool checkResource = true;
     RESPONSE taskImport = RESPONSE_OK;
     RESPONSE blockTypeImport = RESPONSE_OK;

@@ -9,6 +9,78 @@
 
 #include "CopyMoveData.h"
 #include "EngineLink.h"
+#include "standinkit/Call.h"
+
+// How the library's own types show in the call log, and how a script's text
+// becomes one: a text, and move-block records as
+// "block,group,place,tpName;..." (ids as numbers).
+namespace standinkit {
+
+template <>
+struct Value<CString>
+{
+    static constexpr bool kKnown = true;
+    static Json Show(const CString& value) { return Utf8FromAnsi(value.str()); }
+    static bool Parse(const std::string& text, CString& value)
+    {
+        value = AnsiFromUtf8(text).c_str();
+        return true;
+    }
+};
+
+template <>
+struct Value<std::vector<MoveBlockInfoT>>
+{
+    static constexpr bool kKnown = true;
+    static Json Show(const std::vector<MoveBlockInfoT>& blocks)
+    {
+        Json shown = Json::array();
+        for (const MoveBlockInfoT& info : blocks) {
+            UINT32 place = 0;
+            std::memcpy(&place, info.head + 16, sizeof place);
+            shown.push_back(Json{{"block", FormatString("0x%I64x", K4MoveBlockId(info))},
+                                 {"group", FormatString("0x%I64x", K4MoveBlockGroupId(info))},
+                                 {"place", place},
+                                 {"tpName", Utf8FromAnsi(K4MoveBlockTpName(info))}});
+        }
+        return shown;
+    }
+    static bool Parse(const std::string& text, std::vector<MoveBlockInfoT>& blocks)
+    {
+        std::vector<MoveBlockInfoT> parsed;
+        std::string::size_type start = 0;
+        while (start < text.size()) {
+            std::string::size_type end = text.find(';', start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string record = text.substr(start, end - start);
+            start = end + 1;
+            const std::string::size_type c1 = record.find(','), c2 = record.find(',', c1 + 1),
+                                         c3 = record.find(',', c2 + 1);
+            if (c3 == std::string::npos)
+                return false;
+            K4U64 block = 0, group = 0;
+            UINT32 place = 0;
+            if (!Value<K4U64>::Parse(record.substr(0, c1), block) ||
+                !Value<K4U64>::Parse(record.substr(c1 + 1, c2 - c1 - 1), group) ||
+                !Value<UINT32>::Parse(record.substr(c2 + 1, c3 - c2 - 1), place))
+                return false;
+            MoveBlockInfoT info = {};
+            std::memcpy(info.head, &block, sizeof block);
+            std::memcpy(info.head + 8, &group, sizeof group);
+            std::memcpy(info.head + 16, &place, sizeof place);
+            const std::string tpName = AnsiFromUtf8(record.substr(c3 + 1));
+            if (tpName.size() >= sizeof info.tpName)
+                return false;
+            std::memcpy(info.tpName, tpName.data(), tpName.size());
+            parsed.push_back(info);
+        }
+        blocks = parsed;
+        return true;
+    }
+};
+
+} // namespace standinkit
 
 namespace {
 
@@ -43,6 +115,86 @@ K4ChrtFnAnswers& Record(const char* function, const Args&... args)
     control.calls.push_back(K4ChrtFnCall{function, {ToText(args)...}});
     return control.answers;
 }
+
+// A call in the library's own record, taken first, with its answers.
+struct Recorded
+{
+    template <class... Args>
+    Recorded(const standinkit::Function& function, const Args&... args)
+        : answers(Record(function.Name().c_str(), args...))
+    {
+    }
+    K4ChrtFnAnswers& answers;
+};
+
+// One call of a function: in the library's record and in the call log of the
+// process, where a script's outcome applies (standinkit/Call.h).
+class Call : private Recorded, public standinkit::Call
+{
+public:
+    template <class... Args>
+    Call(const standinkit::Function& function, Args&... args)
+        : Recorded(function, args...), standinkit::Call(function, args...)
+    {
+    }
+    using Recorded::answers;
+};
+
+const char kLibrary[] = "k4chrtfn";
+const standinkit::Function kCheckVersion(kLibrary, "bool K4QOR_CheckVersionVEK_V70(bool& bShowMessage)");
+const standinkit::Function kCheckDataVersion(kLibrary,
+                                             "bool K4QOR_CheckDataVersion(id cpuId, tid transId, bool bShowMessage, "
+                                             "text* pMessage)");
+const standinkit::Function kCheckQORVersion(kLibrary,
+                                            "bool K4QOR_CheckQORVersion(HWND hParent, id cpuId, id chartId, "
+                                            "bool& bFlag, bool bShowMessage, tid transId)");
+const standinkit::Function kSetQORVersion(kLibrary,
+                                          "bool K4QOR_SetQORVersion(HWND hParent, id cpuId, id chartId, tid transId)");
+const standinkit::Function kRootPlan(kLibrary,
+                                     "bool K4QOR_RootPlanFromVarOrBlock(id objectId, id& rootChartId, tid transId)");
+const standinkit::Function kIsRootPlan(kLibrary, "bool K4QOR_IsRootPlan(id chartId, tid transId)");
+const standinkit::Function kIsCompatible(kLibrary,
+                                         "bool K4QOR_IsCompatible(HWND hParent, id cpuId, u32 dwReserved, id idA, "
+                                         "id idB, u16* pVerdict, u32* pMessageId, tid transId)");
+const standinkit::Function kCheckResource(kLibrary,
+                                          "bool K4QOR_CheckResource(HWND hParent, id cpuId, bool& bFlag, "
+                                          "bool bShowMessage, tid transId)");
+const standinkit::Function kTaskImport(kLibrary,
+                                       "response K4QOR_ASTaskImport(HWND hParent, id cpuId, bool bShowMessage, "
+                                       "tid transId)");
+const standinkit::Function kBlockTypeImport(kLibrary,
+                                            "response K4QOR_ASBlockTypeImport(HWND hParent, id cpuId, "
+                                            "bool bShowMessage, int* pOut, tid transId)");
+const standinkit::Function kCopyBlockTypeImport(kLibrary,
+                                                "bool K4QOR_CopyBlockTypeImport(HWND hParent, id chartId, "
+                                                "id destinationCpuId, id sourceCpuId, tid transId)");
+const standinkit::Function kTaskName(kLibrary, "bool K4QOR_GetTaskNamebyObjectId(id taskId, id objectId, text& name)");
+const standinkit::Function kSearchMoveBlocks(kLibrary,
+                                             "bool K4QOR_SearchMoveBlocks(id chartId, blocks& blocks, tid transId)");
+const standinkit::Function kSortTpName(kLibrary, "bool K4QOR_SortTpName(blocks& blocks)");
+const standinkit::Function kGroupPos(kLibrary, "bool K4QOR_GetGroupPos(blocks& blocks, id parentId, tid transId)");
+const standinkit::Function kGetChart(kLibrary, "bool K4QOR_GetChart(text name, id cpuId, id& chartId, tid transId)");
+const standinkit::Function kActivePlan(kLibrary,
+                                       "bool K4QOR_ActivePlanFromTitle(HWND hParent, id cpuId, id& chartId, "
+                                       "text& title, tid transId)");
+const standinkit::Function kTypeName(kLibrary,
+                                     "bool K4QOR_TypeNameFromVarId(id varId, id& typeId, text& typeName, bool* pFlag, "
+                                     "tid transId)");
+const standinkit::Function kFindGlobalVar(kLibrary,
+                                          "bool FindGlobalVar(id cpuId, text name, text& text, id& varId, tid transId)");
+const standinkit::Function kReplaceGlobVar(kLibrary,
+                                           "bool K4QOR_ReplaceGlobVar(id objectId, text oldName, text newName, "
+                                           "tid transId)");
+const standinkit::Function kIsProzessAbbild(kLibrary,
+                                            "bool K4QOR_IsProzessAbbild(text name, text& address, u32& dwFirst, "
+                                            "u32& dwSecond, text& text, bool& bFlag)");
+const standinkit::Function kGetTime(kLibrary, "text K4QOR_GetTime()");
+const standinkit::Function kLogSummary(kLibrary,
+                                       "bool K4QOR_LogSummary(ptr pMsgLog, ptr hLanguage, const text& startTime, "
+                                       "const text& endTime)");
+const standinkit::Function kShowHelp(kLibrary,
+                                     "BOOL K4QOR_ShowHelp(HWND hWnd, u32 dwReserved, u32 dwHelpContext, u32 dwCommand)");
+const standinkit::Function kSetHelpFileName(kLibrary, "int K4QOR_SetHelpFileName(text lpszBaseName, text& lpszPath)");
 
 std::string ThisFolder()
 {
@@ -93,201 +245,206 @@ extern "C" void __cdecl K4CF_Reset()
 
 bool __stdcall K4QOR_CheckVersionVEK_V70(bool& bShowMessage)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_CheckVersionVEK_V70", bShowMessage);
-    bShowMessage = a.checkVersionShow;
-    return a.checkVersion;
+    Call call(kCheckVersion, bShowMessage);
+    bShowMessage = call.answers.checkVersionShow;
+    return call.Return(call.answers.checkVersion);
 }
 
 bool __stdcall K4QOR_CheckDataVersion(K4U64 cpuId, K4TID transId, bool bShowMessage, CString* pMessage)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_CheckDataVersion", cpuId, transId, bShowMessage, pMessage);
+    Call call(kCheckDataVersion, cpuId, transId, bShowMessage, pMessage);
+    const K4ChrtFnAnswers& a = call.answers;
     bool bFits = a.checkDataVersion && a.dataVersionRefused.count(cpuId) == 0;
     if (pMessage && !bFits)
         *pMessage = "The data version of the CPU does not fit.";
-    return bFits;
+    return call.Return(bFits);
 }
 
 bool __stdcall K4QOR_CheckQORVersion(HWND hParent, K4U64 cpuId, K4U64 chartId, bool& bFlag, bool bShowMessage,
                                      K4TID transId)
 {
-    const K4ChrtFnAnswers& a =
-        Record("K4QOR_CheckQORVersion", hParent, cpuId, chartId, bFlag, bShowMessage, transId);
-    bFlag = a.checkQORVersionFlag;
-    return a.checkQORVersion;
+    Call call(kCheckQORVersion, hParent, cpuId, chartId, bFlag, bShowMessage, transId);
+    bFlag = call.answers.checkQORVersionFlag;
+    return call.Return(call.answers.checkQORVersion);
 }
 
 bool __stdcall K4QOR_SetQORVersion(HWND hParent, K4U64 cpuId, K4U64 chartId, K4TID transId)
 {
-    return Record("K4QOR_SetQORVersion", hParent, cpuId, chartId, transId).setQORVersion;
+    Call call(kSetQORVersion, hParent, cpuId, chartId, transId);
+    return call.Return(call.answers.setQORVersion);
 }
 
 bool __stdcall K4QOR_RootPlanFromVarOrBlock(K4U64 objectId, K4U64& rootChartId, K4TID transId)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_RootPlanFromVarOrBlock", objectId, rootChartId, transId);
+    Call call(kRootPlan, objectId, rootChartId, transId);
+    const K4ChrtFnAnswers& a = call.answers;
     if (!a.rootPlan)
-        return false;
+        return call.Return(false);
     if (a.rootChartId != 0 || !Engine()) {
         rootChartId = a.rootChartId;
-        return true;
+        return call.Return(true);
     }
-    return k4cf::RootChartOf(objectId, rootChartId);
+    return call.Return(k4cf::RootChartOf(objectId, rootChartId));
 }
 
 bool __stdcall K4QOR_IsRootPlan(K4U64 chartId, K4TID transId)
 {
-    return Record("K4QOR_IsRootPlan", chartId, transId).isRootPlan;
+    Call call(kIsRootPlan, chartId, transId);
+    return call.Return(call.answers.isRootPlan);
 }
 
 bool __stdcall K4QOR_IsCompatible(HWND hParent, K4U64 cpuId, DWORD dwReserved, K4U64 idA, K4U64 idB,
                                   unsigned short* pVerdict, DWORD* pMessageId, K4TID transId)
 {
-    const K4ChrtFnAnswers& a =
-        Record("K4QOR_IsCompatible", hParent, cpuId, dwReserved, idA, idB, pVerdict, pMessageId, transId);
+    Call call(kIsCompatible, hParent, cpuId, dwReserved, idA, idB, pVerdict, pMessageId, transId);
     if (pVerdict)
-        *pVerdict = a.compatibleVerdict;
+        *pVerdict = call.answers.compatibleVerdict;
     if (pMessageId)
-        *pMessageId = a.compatibleMessageId;
-    return true;
+        *pMessageId = call.answers.compatibleMessageId;
+    return call.Return(true);
 }
 
 bool __stdcall K4QOR_CheckResource(HWND hParent, K4U64 cpuId, bool& bFlag, bool bShowMessage, K4TID transId)
 {
-    bool bAccepted = Record("K4QOR_CheckResource", hParent, cpuId, bFlag, bShowMessage, transId).checkResource;
+    Call call(kCheckResource, hParent, cpuId, bFlag, bShowMessage, transId);
     const EngineControl* engine = Engine();
-    return bAccepted && (!engine || engine->kind(cpuId) == KIND_RESOURCE);
+    return call.Return(call.answers.checkResource && (!engine || engine->kind(cpuId) == KIND_RESOURCE));
 }
 
 RESPONSE __stdcall K4QOR_ASTaskImport(HWND hParent, K4U64 cpuId, bool bShowMessage, K4TID transId)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_ASTaskImport", hParent, cpuId, bShowMessage, transId);
-    return Import(a.taskImport, cpuId, a.stationTasks, true);
+    Call call(kTaskImport, hParent, cpuId, bShowMessage, transId);
+    return call.Return(Import(call.answers.taskImport, cpuId, call.answers.stationTasks, true));
 }
 
 RESPONSE __stdcall K4QOR_ASBlockTypeImport(HWND hParent, K4U64 cpuId, bool bShowMessage, int* pOut, K4TID transId)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_ASBlockTypeImport", hParent, cpuId, bShowMessage, pOut, transId);
+    Call call(kBlockTypeImport, hParent, cpuId, bShowMessage, pOut, transId);
+    const K4ChrtFnAnswers& a = call.answers;
     if (pOut)
         *pOut = a.blockTypeImportOut;
-    return Import(a.blockTypeImport, cpuId, a.stationBlockTypes, false);
+    return call.Return(Import(a.blockTypeImport, cpuId, a.stationBlockTypes, false));
 }
 
 bool __stdcall K4QOR_CopyBlockTypeImport(HWND hParent, K4U64 chartId, K4U64 destinationCpuId, K4U64 sourceCpuId,
                                          K4TID transId)
 {
-    bool bAnswer =
-        Record("K4QOR_CopyBlockTypeImport", hParent, chartId, destinationCpuId, sourceCpuId, transId)
-            .copyBlockTypeImport;
-    return bAnswer && (!Engine() || k4cf::ImportChartBlockTypes(chartId, destinationCpuId, sourceCpuId));
+    Call call(kCopyBlockTypeImport, hParent, chartId, destinationCpuId, sourceCpuId, transId);
+    return call.Return(call.answers.copyBlockTypeImport &&
+                       (!Engine() || k4cf::ImportChartBlockTypes(chartId, destinationCpuId, sourceCpuId)));
 }
 
 bool __stdcall K4QOR_GetTaskNamebyObjectId(K4U64 taskId, K4U64 objectId, std::string& name)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_GetTaskNamebyObjectId", taskId, objectId);
-    auto it = a.taskNames.find({taskId, objectId});
-    if (it == a.taskNames.end())
-        return k4cf::TaskNameHolding(taskId, objectId, name);
+    Call call(kTaskName, taskId, objectId, name);
+    auto it = call.answers.taskNames.find({taskId, objectId});
+    if (it == call.answers.taskNames.end())
+        return call.Return(k4cf::TaskNameHolding(taskId, objectId, name));
     name = it->second;
-    return true;
+    return call.Return(true);
 }
 
 bool __stdcall K4QOR_SearchMoveBlocks(K4U64 chartId, std::vector<MoveBlockInfoT>& blocks, K4TID transId)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_SearchMoveBlocks", chartId, blocks, transId);
-    if (!a.moveBlocks.empty() || !Engine()) {
-        blocks = a.moveBlocks;
-        return true;
+    Call call(kSearchMoveBlocks, chartId, blocks, transId);
+    if (!call.answers.moveBlocks.empty() || !Engine()) {
+        blocks = call.answers.moveBlocks;
+        return call.Return(true);
     }
-    return k4cf::FindMoveBlocks(chartId, blocks);
+    return call.Return(k4cf::FindMoveBlocks(chartId, blocks));
 }
 
 bool __stdcall K4QOR_SortTpName(std::vector<MoveBlockInfoT>& blocks)
 {
-    Record("K4QOR_SortTpName", blocks);
+    Call call(kSortTpName, blocks);
     std::stable_sort(blocks.begin(), blocks.end(), [](const MoveBlockInfoT& a, const MoveBlockInfoT& b) {
         return std::strncmp(a.tpName, b.tpName, sizeof a.tpName) < 0;
     });
-    return true;
+    return call.Return(true);
 }
 
 bool __stdcall K4QOR_GetGroupPos(std::vector<MoveBlockInfoT>& blocks, K4U64 parentId, K4TID transId)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_GetGroupPos", blocks, parentId, transId);
+    Call call(kGroupPos, blocks, parentId, transId);
     {
         std::lock_guard<std::mutex> guard(Control().lock);
         Control().groupPositions.push_back(K4GroupPosCall{blocks, parentId});
     }
-    return a.positionGroups && (!Engine() || k4cf::PositionBlocks(blocks, parentId, transId));
+    return call.Return(call.answers.positionGroups && (!Engine() || k4cf::PositionBlocks(blocks, parentId, transId)));
 }
 
 bool __stdcall K4QOR_GetChart(CString name, K4U64 cpuId, K4U64& chartId, K4TID transId)
 {
-    chartId = Record("K4QOR_GetChart", name, cpuId, chartId, transId).chartId;
+    Call call(kGetChart, name, cpuId, chartId, transId);
+    chartId = call.answers.chartId;
     if (chartId == 0)
         chartId = k4cf::FindChart(name.str(), cpuId);
-    return chartId != 0;
+    return call.Return(chartId != 0);
 }
 
 bool __stdcall K4QOR_ActivePlanFromTitle(HWND hParent, K4U64 cpuId, K4U64& chartId, std::string& title,
                                          K4TID transId)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_ActivePlanFromTitle", hParent, cpuId, chartId, title, transId);
-    chartId = a.activeChartId;
-    title = a.activeChartTitle;
-    return chartId != 0;
+    Call call(kActivePlan, hParent, cpuId, chartId, title, transId);
+    chartId = call.answers.activeChartId;
+    title = call.answers.activeChartTitle;
+    return call.Return(chartId != 0);
 }
 
 bool __stdcall K4QOR_TypeNameFromVarId(K4U64 varId, K4U64& typeId, std::string& typeName, bool* pFlag,
                                        K4TID transId)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_TypeNameFromVarId", varId, typeId, typeName, pFlag, transId);
-    typeId = a.typeId;
-    typeName = a.typeName;
+    Call call(kTypeName, varId, typeId, typeName, pFlag, transId);
+    typeId = call.answers.typeId;
+    typeName = call.answers.typeName;
     if (pFlag)
         *pFlag = !typeName.empty();
-    return !typeName.empty();
+    return call.Return(!typeName.empty());
 }
 
 bool __stdcall FindGlobalVar(K4U64 cpuId, CString name, CString& text, K4U64& varId, K4TID transId)
 {
-    const K4ChrtFnAnswers& a = Record("FindGlobalVar", cpuId, name, text, varId, transId);
+    Call call(kFindGlobalVar, cpuId, name, text, varId, transId);
+    const K4ChrtFnAnswers& a = call.answers;
     auto it = a.globalVars.find(name.str());
     if (it != a.globalVars.end()) {
         varId = it->second.varId;
         text = it->second.text;
-        return true;
+        return call.Return(true);
     }
     std::string found;
     if (!a.globalVarsOfEngine || !k4cf::FindGlobalVarOfCpu(cpuId, name.str(), varId, found))
-        return false;
+        return call.Return(false);
     text = found.c_str();
-    return true;
+    return call.Return(true);
 }
 
 bool __stdcall K4QOR_ReplaceGlobVar(K4U64 objectId, CString oldName, CString newName, K4TID transId)
 {
-    return Record("K4QOR_ReplaceGlobVar", objectId, oldName, newName, transId).replaceGlobVar;
+    Call call(kReplaceGlobVar, objectId, oldName, newName, transId);
+    return call.Return(call.answers.replaceGlobVar);
 }
 
 bool __stdcall K4QOR_IsProzessAbbild(std::string name, std::string& address, DWORD& dwFirst, DWORD& dwSecond,
                                      std::string& text, bool& bFlag)
 {
-    const K4ChrtFnAnswers& a = Record("K4QOR_IsProzessAbbild", name);
+    Call call(kIsProzessAbbild, name, address, dwFirst, dwSecond, text, bFlag);
     address.clear();
     text.clear();
     dwFirst = dwSecond = 0;
-    bFlag = a.isProzessAbbild;
-    return a.isProzessAbbild;
+    bFlag = call.answers.isProzessAbbild;
+    return call.Return(call.answers.isProzessAbbild);
 }
 
 std::string __stdcall K4QOR_GetTime()
 {
-    K4ChrtFnAnswers& a = Record("K4QOR_GetTime");
+    Call call(kGetTime);
     std::string text;
     {
         std::lock_guard<std::mutex> guard(Control().lock);
-        if (!a.times.empty()) {
-            text = a.times.front();
-            a.times.pop_front();
+        if (!call.answers.times.empty()) {
+            text = call.answers.times.front();
+            call.answers.times.pop_front();
         }
     }
     if (text.empty()) {
@@ -295,28 +452,30 @@ std::string __stdcall K4QOR_GetTime()
         GetLocalTime(&now);
         text = FormatString("%02u:%02u:%02u", now.wHour, now.wMinute, now.wSecond);
     }
-    return text;
+    return call.Return(text);
 }
 
 bool __stdcall K4QOR_LogSummary(IVEKMsgLog* pMsgLog, HINSTANCE hLanguage, const std::string& startTime,
                                 const std::string& endTime)
 {
-    Record("K4QOR_LogSummary", pMsgLog, hLanguage, startTime, endTime);
-    return true;
+    Call call(kLogSummary, pMsgLog, hLanguage, startTime, endTime);
+    return call.Return(true);
 }
 
 BOOL __stdcall K4QOR_ShowHelp(HWND hWnd, DWORD dwReserved, DWORD dwHelpContext, DWORD dwCommand)
 {
-    Record("K4QOR_ShowHelp", hWnd, dwReserved, dwHelpContext, dwCommand);
-    return TRUE;
+    Call call(kShowHelp, hWnd, dwReserved, dwHelpContext, dwCommand);
+    return call.Return(TRUE);
 }
 
 int __stdcall K4QOR_SetHelpFileName(const char* lpszBaseName, const char*& lpszPath)
 {
+    // The library's record holds the path it makes, the call log what the caller preset.
     std::string path = ThisFolder() + (lpszBaseName ? lpszBaseName : "") + ".chm";
-    bool give = Record("K4QOR_SetHelpFileName", lpszBaseName, path).setHelpFileName;
+    bool give = Record(kSetHelpFileName.Name().c_str(), lpszBaseName, path).setHelpFileName;
+    standinkit::Call call(kSetHelpFileName, lpszBaseName, lpszPath);
     if (!give || !lpszBaseName)
-        return 1;
+        return call.Return(1);
     lpszPath = _strdup(path.c_str());
-    return 0;
+    return call.Return(0);
 }

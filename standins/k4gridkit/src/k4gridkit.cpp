@@ -4,7 +4,12 @@
 #include <mutex>
 #include <vector>
 
+#include "standinkit/Call.h"
+
 namespace {
+
+const standinkit::Function kInit("k4gridkit", "void GXInit(u32 nLibraryVersion, text pszLanguage, text pszPath)");
+const standinkit::Function kTerminate("k4gridkit", "void GXForceTerminate()");
 
 struct State
 {
@@ -24,6 +29,7 @@ State& S()
 
 void __stdcall GXInit(UINT nLibraryVersion, LPCSTR pszLanguage, LPCSTR pszPath)
 {
+    standinkit::Call call(kInit, nLibraryVersion, pszLanguage, pszPath);
     k4grid::Grid::RegisterClass();
     try {
         std::lock_guard<std::mutex> lock(S().mutex);
@@ -32,14 +38,19 @@ void __stdcall GXInit(UINT nLibraryVersion, LPCSTR pszLanguage, LPCSTR pszPath)
     } catch (...) {
         // Not recorded; the kit runs all the same.
     }
+    call.Return();
 }
 
 void __stdcall GXForceTerminate()
 {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    ++S().terminates;
-    S().started = false;
-    k4grid::Grid::UnregisterClass();
+    standinkit::Call call(kTerminate);
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        ++S().terminates;
+        S().started = false;
+        k4grid::Grid::UnregisterClass();
+    }
+    call.Return();
 }
 
 extern "C" {

@@ -307,11 +307,15 @@ void SymbolBrowser::SelectFromText(Json& entry)
 {
     if (!m_pCallback)
         return;
-    BSTR bstr = nullptr;
-    const HRESULT hr = m_pCallback->GetSymbolText(&bstr);
-    const std::wstring text = bstr ? bstr : L"";
-    ::SysFreeString(bstr);
-    S().standIn.Record({{"callback", "GetSymbolText"}, {"hr", comkit::HrText(hr)}, {"text", Utf8(text)}});
+    std::wstring text;
+    const HRESULT hr = S().standIn.CallBack("GetSymbolText", [&](Json& record) {
+        BSTR bstr = nullptr;
+        const HRESULT hrGet = m_pCallback->GetSymbolText(&bstr);
+        text = bstr ? bstr : L"";
+        ::SysFreeString(bstr);
+        record["text"] = Utf8(text);
+        return hrGet;
+    });
     const Node* pNode = SUCCEEDED(hr) && !text.empty() ? FindText(text) : nullptr;
     entry["selected"] = pNode ? Json(Utf8(pNode->path)) : Json(nullptr);
     if (pNode)
@@ -488,13 +492,14 @@ void SymbolBrowser::Report(const Node* pNode)
         record.symbolId = s.id;
     }
     IYAVQORSymbolHelpCallback* pCallback = m_pCallback;
-    pCallback->AddRef();
-    const HRESULT hr = pCallback->OnSymbolChanged(&record);
-    pCallback->Release();
-    S().standIn.Record({{"callback", "OnSymbolChanged"},
-                        {"hr", comkit::HrText(hr)},
-                        {"path", pNode ? Json(Utf8(node.path)) : Json(nullptr)},
-                        {"symbolId", record.symbolId}});
+    S().standIn.CallBack("OnSymbolChanged", [&](Json& entry) {
+        entry["path"] = pNode ? Json(Utf8(node.path)) : Json(nullptr);
+        entry["symbolId"] = record.symbolId;
+        pCallback->AddRef();
+        const HRESULT hr = pCallback->OnSymbolChanged(&record);
+        pCallback->Release();
+        return hr;
+    });
 }
 
 // ---- Control interface ----
@@ -544,9 +549,10 @@ HRESULT SymbolBrowser::CallSetSymbolText(const std::wstring& text)
 {
     if (!m_pCallback)
         return E_UNEXPECTED;
-    const HRESULT hr = m_pCallback->SetSymbolText(text.c_str());
-    S().standIn.Record({{"callback", "SetSymbolText"}, {"hr", comkit::HrText(hr)}, {"text", Utf8(text)}});
-    return hr;
+    return S().standIn.CallBack("SetSymbolText", [&](Json& entry) {
+        entry["text"] = Utf8(text);
+        return m_pCallback->SetSymbolText(text.c_str());
+    });
 }
 
 // ---- IOleObject ----

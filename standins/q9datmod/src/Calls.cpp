@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Hex.h"
+#include "standinkit/Call.h"
 
 namespace q9 {
 
@@ -27,6 +28,12 @@ std::string ResultText(EngineErrorId rc)
     char text[24];
     std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(rc));
     return text;
+}
+
+// Ids in the call log of the process: "0x..." as the stand-ins write them.
+std::string HexId(ObjectId id)
+{
+    return ResultText(id);
 }
 
 } // namespace
@@ -59,70 +66,128 @@ void CallArgs::Add(const char* name, ObjectId id)
         m_primary = id;
     if (m_keep)
         m_args[name] = IdText(id);
+    Share(name, "id", HexId(id));
 }
 
 void CallArgs::Add(const char* name, ObjectId* id)
 {
     if (m_keep)
         m_args[name] = id ? Json(IdText(*id)) : Json();
+    if (!m_share)
+        return;
+    Share(name, "id*", id ? Json(HexId(*id)) : Json());
+    Output(name, [id](bool) { return id ? Json(HexId(*id)) : Json(); });
 }
 
 void CallArgs::AddResult(const char* name, EngineErrorId rc)
 {
     if (m_keep)
         m_args[name] = ResultText(rc);
+    Share(name, "result", ResultText(rc));
 }
 
 void CallArgs::Add(const char* name, const char* text)
 {
-    if (!m_keep || std::strcmp(name, "largeObject") == 0)
+    if (std::strcmp(name, "largeObject") == 0)
         return;
-    if (!text) {
-        m_args[name] = nullptr;
-        return;
-    }
-    const std::size_t length = strnlen(text, kLoggedTextMax);
-    m_args[name] = std::string(text, length);
+    const std::string kept = text ? std::string(text, strnlen(text, kLoggedTextMax)) : std::string();
+    if (m_keep)
+        m_args[name] = text ? Json(kept) : Json();
+    Share(name, "text", text ? Json(standinkit::Utf8FromAnsi(kept)) : Json());
 }
 
 void CallArgs::Add(const char* name, const SYSTEMTIME& t)
 {
-    if (!m_keep)
+    if (!m_keep && !m_share)
         return;
     char text[48];
     std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay, t.wHour,
                   t.wMinute, t.wSecond, t.wMilliseconds);
-    m_args[name] = text;
+    if (m_keep)
+        m_args[name] = text;
+    Share(name, "time", text);
 }
+
+namespace {
+
+Json UdaJson(const GlUda* uda)
+{
+    return uda ? Json{{"key", RecordText(uda->key)}, {"value", RecordText(uda->value)}} : Json();
+}
+
+} // namespace
 
 void CallArgs::Add(const char* name, const GlUda* uda)
 {
-    if (!m_keep)
-        return;
-    if (!uda) {
-        m_args[name] = nullptr;
-        return;
-    }
-    m_args[name] = Json{{"key", RecordText(uda->key)}, {"value", RecordText(uda->value)}};
+    if (m_keep)
+        m_args[name] = UdaJson(uda);
+    Share(name, "uda", UdaJson(uda));
+}
+
+void CallArgs::Add(const char* name, GlUda* uda)
+{
+    Add(name, static_cast<const GlUda*>(uda));
+    if (m_share)
+        Output(name, [uda](bool) { return UdaJson(uda); });
 }
 
 void CallArgs::Add(const char* name, const GlElemList* list)
 {
-    if (!m_keep)
+    if (!m_keep && !m_share)
         return;
-    if (!list) {
-        m_args[name] = nullptr;
-        return;
-    }
     Json ids = Json::array();
-    for (std::uint32_t i = 0; list->elements && i < list->count && i < kLoggedIdsMax; ++i)
+    for (std::uint32_t i = 0; list && list->elements && i < list->count && i < kLoggedIdsMax; ++i)
         ids.push_back(IdText(list->elements[i]));
-    m_args[name] = ids;
+    if (m_keep)
+        m_args[name] = list ? ids : Json();
+    Share(name, "ids", list ? ids : Json());
 }
 
 void CallArgs::Bytes(const char* name, const void* data, std::size_t size)
 {
     m_args[name] = data ? Json(ToHex(data, size)) : Json();
+}
+
+void CallArgs::Share(const char* name, const char* type, Json in)
+{
+    if (m_share)
+        m_shared.push_back(Json{{"name", name}, {"type", type}, {"in", std::move(in)}});
+}
+
+void CallArgs::Output(const char* name, std::function<Json(bool)> read)
+{
+    m_outputs.emplace_back(name, std::move(read));
+}
+
+Json CallArgs::Outputs(bool done) const
+{
+    Json outs = Json::array();
+    for (const auto& output : m_outputs)
+        outs.push_back(Json{{"name", output.first}, {"out", output.second(done)}});
+    return outs;
+}
+
+long Share(Fn fn, const CallArgs& args)
+{
+    if (!args.Shares())
+        return -1;
+    const Json entry{{"library", "engine"}, {"function", FnName(fn)}, {"kind", "call"}, {"args", args.Shared()}};
+    return standinkit_Begin(standinkit::Dumped(entry).c_str());
+}
+
+void Shared(long index, const CallArgs& args, EngineErrorId rc, const std::string& why, bool skipped)
+{
+    if (index < 0)
+        return;
+    const std::uint32_t number = static_cast<std::uint32_t>(rc & 0xFFFFFF);
+    Json ending{{"result", ResultText(rc)}, {"number", number}};
+    // Outputs of a call that the engine did not run, or that failed, hold what the caller preset.
+    const Json outs = args.Outputs(!skipped && (number == 0 || number == kErrListLast));
+    if (!outs.empty())
+        ending["outs"] = outs;
+    if (!why.empty())
+        ending["why"] = why;
+    standinkit_End(index, standinkit::Dumped(ending).c_str());
 }
 
 // ---- Calls ----

@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <type_traits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +19,9 @@
 
 #include "Engine.h"
 #include "EngineFunctions.h"
+#include "Hex.h"
+#include "standinkit.h"
+#include "standinkit/Text.h"
 
 namespace q9 {
 
@@ -45,23 +51,25 @@ inline EngineErrorId Result(std::uint32_t number)
 }
 
 // The arguments of one call as the call log keeps them: values passed in, the
-// presets of id outputs, texts and records handed to the engine.
+// presets of id outputs, texts and records handed to the engine. For the call
+// log of the process (standinkit.h) it also keeps every parameter with its type,
+// the values the caller preset in outputs and, after the call, what they hold.
 class CallArgs
 {
 public:
-    explicit CallArgs(bool keep) : m_keep(keep) {}
+    CallArgs(bool keep, bool share) : m_keep(keep), m_share(share) {}
 
     void Add(const char* name, ObjectId id);
     void Add(const char* name, ObjectId* id);
-    void Add(const char* name, MODE mode) { Number(name, mode); }
-    void Add(const char* name, IEC_SELECT filter) { Number(name, filter); }
-    void Add(const char* name, long value) { Number(name, value); }
-    void Add(const char* name, int value) { Number(name, value); }
-    void Add(const char* name, unsigned short value) { Number(name, value); }
+    void Add(const char* name, MODE mode) { Number(name, "mode", mode); }
+    void Add(const char* name, IEC_SELECT filter) { Number(name, "filter", filter); }
+    void Add(const char* name, long value) { Number(name, "long", value); }
+    void Add(const char* name, int value) { Number(name, "int", value); }
+    void Add(const char* name, unsigned short value) { Number(name, "u16", value); }
     void Add(const char* name, const char* text);
     void Add(const char* name, const SYSTEMTIME& time);
     void Add(const char* name, const GlUda* uda);
-    void Add(const char* name, GlUda* uda) { Add(name, static_cast<const GlUda*>(uda)); }
+    void Add(const char* name, GlUda* uda);  // also shows what the engine wrote into it
     void Add(const char* name, const GlElemList* list);
     // A record handed to the engine: its bytes.
     template <class Record>
@@ -69,29 +77,61 @@ public:
     {
         if (m_keep)
             Bytes(name, record, sizeof(Record));
+        Share(name, "record", record ? Json(ToHex(record, sizeof(Record))) : Json());
     }
     // An engine result handed in, as "0x..." text.
     void AddResult(const char* name, EngineErrorId rc);
-    // Other outputs are the engine's to fill: not logged.
+    // Other outputs are the engine's to fill: the call log of the process shows
+    // what the caller preset and what they hold after the call (texts only
+    // after a call that succeeded, since only then do they end inside their buffer).
     template <class T>
-    void Add(const char*, T*) {}
-
+    void Add(const char* name, T* out)
+    {
+        if (!m_share)
+            return;
+        if constexpr (std::is_same<T, char>::value) {
+            if (std::strcmp(name, "largeObject") == 0)
+                return;
+            // A text buffer: what it held before the call is not the engine's to read.
+            m_shared.push_back(Json{{"name", name}, {"type", "text*"}});
+            Output(name, [out](bool done) {
+                return out && done ? Json(standinkit::Utf8FromAnsi(out, strnlen(out, 512))) : Json();
+            });
+        } else if constexpr (std::is_arithmetic<T>::value || std::is_enum<T>::value) {
+            Share(name, "value*", out ? Json(static_cast<long long>(*out)) : Json());
+            Output(name, [out](bool) { return out ? Json(static_cast<long long>(*out)) : Json(); });
+        } else {
+            Share(name, "record*", out ? Json(ToHex(out, sizeof(T))) : Json());
+            Output(name, [out](bool) { return out ? Json(ToHex(out, sizeof(T))) : Json(); });
+        }
+    }
     // The first id passed by value: what a fault's object filter compares.
     Id Primary() const { return m_primary; }
     Json Take() { return std::move(m_args); }
+    bool Shares() const { return m_share; }
+    // The parameters as the call log of the process shows them, and the outputs
+    // after the call (done: it succeeded).
+    const Json& Shared() const { return m_shared; }
+    Json Outputs(bool done) const;
 
 private:
     template <class T>
-    void Number(const char* name, T value)
+    void Number(const char* name, const char* type, T value)
     {
         if (m_keep)
             m_args[name] = value;
+        Share(name, type, value);
     }
     void Bytes(const char* name, const void* data, std::size_t size);
+    void Share(const char* name, const char* type, Json in);
+    void Output(const char* name, std::function<Json(bool)> read);
 
     bool m_keep;
+    bool m_share;
     Id m_primary = 0;
     Json m_args = Json::object();
+    Json m_shared = Json::array();
+    std::vector<std::pair<std::string, std::function<Json(bool)>>> m_outputs;
 };
 
 // A function answers result, without running, on its nth matching call after
@@ -154,6 +194,10 @@ struct Simulator
 };
 Simulator& Sim();
 
+// A call's entry in the call log of the process (-1 when it keeps none), and its end.
+long Share(Fn fn, const CallArgs& args);
+void Shared(long index, const CallArgs& args, EngineErrorId rc, const std::string& why, bool skipped);
+
 // Runs an engine function's body under the lock. The body answers an error number
 // (Raw: the function's own 32-bit answer) or throws EngineError.
 template <bool Raw, class LogArgs, class Body>
@@ -162,8 +206,9 @@ EngineErrorId RunCall(Fn fn, LogArgs&& logArgs, Body&& body) noexcept
     try {
         Simulator& sim = Sim();
         std::lock_guard<std::mutex> lock(sim.mutex);
-        CallArgs args(sim.calls.logging);
+        CallArgs args(sim.calls.logging, standinkit_IsLogging() != 0);
         logArgs(args);
+        const long shared = Share(fn, args);
         const std::optional<Fault> fault = sim.calls.Begin(fn, args);
         EngineErrorId rc = 0;
         std::string why;
@@ -185,6 +230,7 @@ EngineErrorId RunCall(Fn fn, LogArgs&& logArgs, Body&& body) noexcept
             why = "injected fault";
         }
         sim.calls.End(rc, why);
+        Shared(shared, args, rc, why, fault && !fault->run);
         return rc;
     } catch (...) {
         return Raw ? kErrInternal : Result(kErrInternal);

@@ -49,6 +49,8 @@ EngineErrorId __cdecl gl_CpuIdGet(ObjectId objectId, ObjectId& cpuId, OutCpu& ou
         q9::Fn::gl_CpuIdGet,
         [&](q9::CallArgs& args) {
             args.Add("objectId", objectId);
+            args.Add("cpuId", &cpuId);
+            args.Add("outCpu", &outCpu);
             args.Add("prevTransactionId", prevTransactionId);
         },
         [&](q9::Engine& engine) { return q9::impl::gl_CpuIdGet(engine, objectId, cpuId, outCpu, prevTransactionId); });

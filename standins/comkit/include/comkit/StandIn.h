@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "classlib/atlcom.h"
+#include "standinkit/Guarded.h"
 
 namespace comkit {
 
@@ -65,15 +66,17 @@ public:
     template <class T>
     HRESULT GetClassObject(const char* pszClass, REFIID riid, void** ppv);
 
-    // One method call: recorded with its arguments (args() gives them); a
-    // fault answers for it; otherwise body(entry) does the work, may add to
-    // the entry and answers the HRESULT. pStatus, when given, is the method's
-    // status word. Nothing leaves it but the HRESULT.
+    // One method call: recorded with its arguments (args() gives them), and in
+    // the call log of the process; a fault answers for it; otherwise
+    // body(entry) does the work, may add to the entry and answers the HRESULT.
+    // pStatus, when given, is the method's status word. Nothing leaves it but
+    // the HRESULT.
     template <class Args, class Body>
     HRESULT Call(const char* pszMethod, Args&& args, DWORD* pStatus, Body&& body) noexcept
     {
         try {
             Json entry = {{"method", pszMethod}, {"args", args()}};
+            const long logged = LogBegin(pszMethod, "call", entry["args"]);
             HRESULT hr = S_OK;
             DWORD status = 0;
             if (TakeFault(pszMethod, hr, status)) {
@@ -86,14 +89,27 @@ public:
             entry["hr"] = HrText(hr);
             if (pStatus)
                 entry["status"] = *pStatus;
+            LogEnd(logged, entry);
             Record(std::move(entry));
             return hr;
         } catch (...) {
             return E_UNEXPECTED;
         }
     }
-    // A record that is no method call (a callback the stand-in made).
-    void Record(Json entry);
+    // A call the stand-in makes into its client ({"callback": name, ...}),
+    // recorded and logged around it: body(entry) makes it, may add to the
+    // entry and answers the call's HRESULT.
+    template <class Body>
+    HRESULT CallBack(const char* pszCallback, Body&& body)
+    {
+        Json entry = {{"callback", pszCallback}};
+        const long logged = LogBegin(pszCallback, "callback", Json::object());
+        const HRESULT hr = body(entry);
+        entry["hr"] = HrText(hr);
+        LogEnd(logged, entry);
+        Record(std::move(entry));
+        return hr;
+    }
 
     // The record as a JSON array text, valid until the thread's next question.
     const char* CallsText();
@@ -103,6 +119,11 @@ public:
 
 private:
     bool TakeFault(const std::string& method, HRESULT& hr, DWORD& status);
+    void Record(Json entry);
+    // The call log's entry of a call (-1 while logging is off) and its end:
+    // the HRESULT as the result, the other members of the record beside it.
+    long LogBegin(const char* pszFunction, const char* pszKind, const Json& args);
+    void LogEnd(long index, const Json& entry);
 
     struct Fault
     {
@@ -119,19 +140,12 @@ private:
     std::set<std::string> m_refused;
     std::vector<Json> m_calls;
     ThreadTexts m_texts;
+    const std::string m_library;
 };
 
 // f's answer, or the fallback when it throws: for the exports of a control
 // interface and for COM methods.
-template <class R, class F>
-R Guarded(R fallback, F&& f) noexcept
-{
-    try {
-        return f();
-    } catch (...) {
-        return fallback;
-    }
-}
+using standinkit::Guarded;
 
 // The class factory of a class whose creation a stand-in can refuse.
 template <class T>
