@@ -242,6 +242,11 @@ void DialogAnswerer::QueueActions(const std::vector<Word>& words)
     m_queue.push_back(entry);
 }
 
+void DialogAnswerer::QueueAgain(const SeenDialog& seen)
+{
+    m_queue.push_back(Entry{seen.answer, seen.actions});
+}
+
 qortest::Actions DialogAnswerer::Plan(const qortest::DialogView& view)
 {
     const SeenDialog seen = Describe(view);
@@ -254,7 +259,7 @@ qortest::Actions DialogAnswerer::Plan(const qortest::DialogView& view)
         return {qortest::Cancel("no answer was queued for it")};
     Entry entry = m_queue.front();
     m_queue.pop_front();
-    m_answers[view.hwnd] = entry.answer;
+    m_answers[view.hwnd] = entry;
     return entry.actions;
 }
 
@@ -264,8 +269,10 @@ std::vector<SeenDialog> DialogAnswerer::TakeSeen()
     for (const qortest::DialogDriver::Record& r : m_driver.TakeRecords()) {
         SeenDialog d = Describe(r.opened);
         auto answer = m_answers.find(r.opened.hwnd);
-        if (answer != m_answers.end())
-            d.answer = answer->second;
+        if (answer != m_answers.end()) {
+            d.answer = answer->second.answer;
+            d.actions = answer->second.actions;
+        }
         for (const std::string& p : r.problems)
             d.problem += (d.problem.empty() ? "" : "; ") + p;
         seen.push_back(d);

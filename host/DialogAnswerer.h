@@ -27,6 +27,7 @@ struct SeenDialog
     std::string buttons;              // the push buttons it shows, by their texts: "OK,Cancel"
     std::string answer;               // the entry it was given, "" when none was queued
     std::string problem;              // what went wrong in it, "" when nothing did
+    qortest::Actions actions;         // what that entry did in it
 };
 
 class DialogAnswerer
@@ -44,8 +45,14 @@ public:
     // The actions of a "dialog" step (docs/scripted-host.md), words from index
     // 1 on; a ScriptError for words that are no action.
     void QueueActions(const std::vector<Word>& words);
+    // The entry a dialog seen before was given, queued once more.
+    void QueueAgain(const SeenDialog& seen);
     size_t Queued() const { return m_queue.size(); }
     void ClearQueue() { m_queue.clear(); }
+
+    // How long a dialog may stay open after its entry's actions before it is cancelled.
+    DWORD Timeout() const { return m_driver.Timeout(); }
+    void SetTimeout(DWORD timeoutMs) { m_driver.SetTimeout(timeoutMs); }
 
     // The dialogs seen since the last call, and taken from the record.
     std::vector<SeenDialog> TakeSeen();
@@ -60,7 +67,7 @@ private:
     qortest::Actions Plan(const qortest::DialogView& view);
 
     std::deque<Entry> m_queue;
-    std::map<HWND, std::string> m_answers;   // by dialog, of the entries given
+    std::map<HWND, Entry> m_answers;   // by dialog, the entries given
     qortest::DialogDriver m_driver;
 };
 

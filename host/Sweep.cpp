@@ -67,6 +67,9 @@ const std::set<std::string> NOT_FAILED = {"gl_ErrorIdGet", "gl_ErrorHandler"};
 // Changed objects shown in a run's line; the rest are counted.
 const size_t SHOWN_CHANGES = 6;
 
+// How long a rerun's dialog may stay open after the script's actions.
+const DWORD RERUN_DIALOG_TIMEOUT_MS = 1000;
+
 bool IsPointer(ParamType type)
 {
     return type == ParamType::PtrU16 || type == ParamType::PtrU32 || type == ParamType::PtrInt ||
@@ -226,18 +229,23 @@ void Sweep::Run(const SweptCall& call, const std::string& label, const std::vect
     for (const Fault& fault : faults)
         if (q9sim_FaultAdd(fault.function.c_str(), fault.result, fault.nth, 0, 0) != 0)
             throw ScriptError("the engine refuses a fault of " + fault.function + ": " + q9sim_LastError());
-    // The dialogs are answered as in the script's call; others are closed.
+    // The dialogs are given what they were given in the script's call; others are closed.
     m_answerer.TakeSeen();
     m_answerer.ClearQueue();
     for (const SeenDialog& dialog : call.dialogs)
         if (!dialog.answer.empty())
-            m_answerer.Queue(dialog.answer);
+            m_answerer.QueueAgain(dialog);
     ExportCall again(call.info, args, call.context);
 
     std::cout << "    sweep " << label << std::flush;
+    // A fault can keep a dialog open after the script's actions (a refused OK):
+    // it is cancelled after a short wait.
+    const DWORD timeout = m_answerer.Timeout();
+    m_answerer.SetTimeout(RERUN_DIALOG_TIMEOUT_MS);
     Arm(call.info.name + ", run " + label);
     const int status = again.Invoke(call.entry);
     Disarm();
+    m_answerer.SetTimeout(timeout);
     const size_t dialogs = m_answerer.TakeSeen().size();
     m_answerer.ClearQueue();
     const bool bReached = faults.empty() || q9sim_CallCount(faults[0].function.c_str()) >= faults[0].nth;

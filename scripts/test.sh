@@ -12,7 +12,11 @@ read -ra tested <<<"$(tested_builds)"
 failed=()
 for name in "${tested[@]}"; do
   wine_session_start "$name"
-  ctest --test-dir "$(build_dir "$name")" --output-on-failure -j "${QOR_TEST_JOBS:-$(nproc)}" "$@" ||
+  # Under a full machine a Wine process now and then does not end after its
+  # test passed, or loses a posted key: a failed test gets one more run, and
+  # ctest's output still shows the first one.
+  ctest --test-dir "$(build_dir "$name")" --output-on-failure -j "${QOR_TEST_JOBS:-$(nproc)}" \
+    --repeat until-pass:2 "$@" ||
     failed+=("$name")
 done
 

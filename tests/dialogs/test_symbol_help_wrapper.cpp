@@ -149,8 +149,10 @@ TEST_F(SymbolHelpWrapperTest, TabbingIntoTheBrowserReportsItAsLastUsed)
     BrowserDialog dialog;
     Run(dialog, [&](const qortest::DialogView& view) {
         EXPECT_TRUE(dialog.focus.empty());
-        // The user presses Tab in the edit, which has the focus at the start; OK follows.
+        // The user presses Tab in the edit; OK follows.
         const HWND hEdit = GetDlgItem(view.hwnd, IDC_EDIT);
+        SetFocus(hEdit);
+        ASSERT_EQ(hEdit, GetFocus());
         PostMessageA(hEdit, WM_KEYDOWN, VK_TAB, 0);
         PostMessageA(hEdit, WM_KEYUP, VK_TAB, 0);
     });

@@ -173,6 +173,11 @@ public:
     // none is left; false when it met WM_QUIT (which stays in the queue).
     bool Pump();
 
+    // How long a dialog may stay open after its actions (and be hidden, or
+    // outlive its cancel) before the driver cancels (or destroys) it.
+    DWORD Timeout() const { return m_timeoutMs; }
+    void SetTimeout(DWORD timeoutMs) { m_timeoutMs = timeoutMs; }
+
     // The dialogs seen, in the order they opened.
     const std::vector<Record>& Records() const { return m_records; }
     // Takes them from the driver (the actions of dialogs still open carry on).
