@@ -147,15 +147,15 @@ TEST_F(SymbolHelpWrapperTest, MouseActivationReportsTheBrowserAsLastUsed)
 TEST_F(SymbolHelpWrapperTest, TabbingIntoTheBrowserReportsItAsLastUsed)
 {
     BrowserDialog dialog;
-    Run(dialog, [&](const qortest::DialogView& view) {
-        EXPECT_TRUE(dialog.focus.empty());
-        // The user presses Tab in the edit; OK follows.
-        const HWND hEdit = GetDlgItem(view.hwnd, IDC_EDIT);
-        SetFocus(hEdit);
-        ASSERT_EQ(hEdit, GetFocus());
-        PostMessageA(hEdit, WM_KEYDOWN, VK_TAB, 0);
-        PostMessageA(hEdit, WM_KEYUP, VK_TAB, 0);
-    });
+    bool focusBefore = true;
+    // The user puts the focus into the edit, presses Tab (the browser follows it) and OK.
+    qortest::DialogWatcher watcher(qortest::Do(
+        {qortest::Focus(IDC_EDIT),
+         qortest::Check("nothing reported yet", [&](const qortest::DialogView&) { focusBefore = !dialog.focus.empty(); }),
+         qortest::Key(VK_TAB), qortest::Click(IDOK)}));
+    dialog.DoModal();
+    EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
+    EXPECT_FALSE(focusBefore);
     EXPECT_EQ(std::vector<int>{IDC_QOR_SYMBOL_BROWSER}, dialog.focus);
 }
 
