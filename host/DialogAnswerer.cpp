@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -140,7 +141,8 @@ SeenDialog Describe(const qortest::DialogView& view)
 }
 
 const char kActionUsage[] =
-    "usage: dialog ACTION ...; actions: click CONTROL, double-click CONTROL, focus CONTROL, type \"TEXT\", "
+    "usage: dialog ACTION ...; actions: click CONTROL [at X,Y], double-click CONTROL [at X,Y] (also with Shift+ "
+    "or Ctrl+ before them), focus CONTROL, type \"TEXT\", "
     "type CONTROL=TEXT, key KEY, close-box, check CONTROL FIELD=VALUE ...";
 
 } // namespace
@@ -181,10 +183,25 @@ void DialogAnswerer::QueueActions(const std::vector<Word>& words)
         const std::string& verb = word.text;
         if (word.HasOp() || word.quoted)
             throw ScriptError("\"" + verb + "\" is no action; " + kActionUsage);
-        if (verb == "click") {
-            entry.actions.push_back(qortest::Click(control("click")));
-        } else if (verb == "double-click") {
-            entry.actions.push_back(qortest::DoubleClick(control("double-click")));
+        UINT modifiers = 0;
+        const std::string mouseVerb = qortest::TakeModifiers(verb, modifiers);
+        if (mouseVerb == "click" || mouseVerb == "double-click") {
+            if (modifiers & ~(qortest::kShift | qortest::kCtrl))
+                throw ScriptError("\"" + verb + "\": a click takes Shift+ and Ctrl+ only");
+            const int id = control(mouseVerb);
+            // At a point of the control's client area, or at its centre.
+            POINT at = {-1, -1};
+            if (i < words.size() && !words[i].HasOp() && !words[i].quoted && words[i].text == "at") {
+                int x = -1, y = -1, n = 0;
+                const std::string point = i + 1 < words.size() && !words[i + 1].HasOp() ? words[i + 1].text : "";
+                if (std::sscanf(point.c_str(), "%d,%d%n", &x, &y, &n) != 2 || n != static_cast<int>(point.size()) ||
+                    x < 0 || y < 0)
+                    throw ScriptError("at takes a point of the control: X,Y in pixels from its top left corner");
+                at = POINT{x, y};
+                i += 2;
+            }
+            entry.actions.push_back(mouseVerb == "click" ? qortest::Click(id, at, modifiers)
+                                                         : qortest::DoubleClick(id, at, modifiers));
         } else if (verb == "focus") {
             entry.actions.push_back(qortest::Focus(control("focus")));
         } else if (verb == "type") {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "k4livfns_control.h"
 #include "k4setlib.h"
 #include "q9sim.h"
+#include "standinkit.h"
 #include "standinkit/Text.h"
 
 namespace qorhost {
@@ -204,10 +206,19 @@ void Host::Project(const std::vector<Word>& words)
     if (q9sim_LoadFile(path.c_str()) != 0)
         throw ScriptError(std::string("the engine refuses the project: ") + q9sim_LastError());
     m_projectLoaded = true;
+    NewScenario();
     if (m_sweep)
         m_sweep->OnProjectLoaded();
     Json doc = Json::parse(q9sim_Dump());
     std::cout << "project " << words[1].text << ": \"" << doc["project"].value("name", "") << "\"" << std::endl;
+}
+
+void Host::NewScenario()
+{
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(K4TL_GetRegKeyRoot()) + "\\QOR").c_str());
+    standinkit_ClearOutcomes(nullptr);
+    K4CF_Reset();
+    k4livfns_Reset();
 }
 
 void Host::Load(const std::vector<Word>& words)
@@ -216,12 +227,25 @@ void Host::Load(const std::vector<Word>& words)
     if (m_hModule)
         throw ScriptError("the module is loaded already");
     m_moduleName = words.size() > 1 ? words[1].text : "ExtFuncs.dll";
+    // A bare name is searched for as LoadLibrary does; a name with a folder is
+    // a file of the script's folder, whose own DLLs are looked for beside it first.
+    const bool hasFolder = m_moduleName.find_first_of("\\/") != std::string::npos;
+    std::string path = hasFolder ? ScriptRelative(m_moduleName) : m_moduleName;
+    if (hasFolder) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        char full[MAX_PATH] = "";
+        const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+        if (n > 0 && n < MAX_PATH)
+            path = full;
+    }
     BeginStep("load", false);
-    m_hModule = LoadLibraryA(m_moduleName.c_str());
+    m_hModule = hasFolder ? LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                          : LoadLibraryA(path.c_str());
     DWORD error = GetLastError();
     EndStep(0, "load " + m_moduleName, {}, m_hModule ? "loaded" : "");
     if (!m_hModule)
-        throw ScriptError("cannot load " + m_moduleName + " (error " + std::to_string(error) + ")");
+        throw ScriptError("cannot load " + (hasFolder ? path : m_moduleName) + " (error " + std::to_string(error) +
+                          ")");
 }
 
 void Host::UnloadStep(const std::vector<Word>& words)
@@ -300,14 +324,25 @@ void Host::EndStep(int status, const std::string& callText, const std::map<std::
     }
     ShowCallLog(stepText);
 
+    std::string failure;
     for (const SeenDialog& d : m_last.dialogs)
         if (!d.problem.empty())
-            throw ExpectationFailed("dialog " + Quoted(d.caption) + ": " + d.problem);
-    if (m_answerer.Queued()) {
-        size_t left = m_answerer.Queued();
-        m_answerer.ClearQueue();
-        throw ExpectationFailed(std::to_string(left) + " queued answer(s) found no dialog");
+            failure += (failure.empty() ? "" : "; ") + ("dialog " + Quoted(d.caption) + ": " + d.problem);
+    if (const size_t left = m_answerer.Queued())
+        failure += (failure.empty() ? "" : "; ") + std::to_string(left) + " queued answer(s) found no dialog";
+    if (failure.empty())
+        return;
+    // The step went otherwise than the script meant: what was queued for it and
+    // is left goes with it, so that the next step starts as the script wrote it.
+    m_answerer.ClearQueue();
+    const std::vector<std::string> dropped = DropNextOutcomes();
+    if (!dropped.empty()) {
+        failure += "; the next answer(s) of";
+        for (const std::string& function : dropped)
+            failure += " " + function;
+        failure += " were not used and are dropped";
     }
+    throw ExpectationFailed(failure);
 }
 
 void Host::ShowCallLog(const std::string& stepText)

@@ -65,6 +65,9 @@ private:
     void Do(const Step& step);
     void Echo(const std::vector<Word>& words);
     void Project(const std::vector<Word>& words);
+    // What a project step clears besides the engine: the module's registry values
+    // and the answers that the stand-ins were given (docs/scripted-host.md).
+    void NewScenario();
     void Load(const std::vector<Word>& words);
     void UnloadStep(const std::vector<Word>& words);
     void Unload(const char* why);

@@ -432,4 +432,22 @@ void SetThrows(const std::vector<Word>& words)
     standinkit_SetOutcome(function.c_str(), once ? 1 : 0, standinkit::Dumped(outcome).c_str());
 }
 
+std::vector<std::string> DropNextOutcomes()
+{
+    std::vector<std::string> dropped;
+    Json all = Json::parse(standinkit_SaveOutcomes(), nullptr, false);
+    if (!all.is_object())
+        return dropped;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        Json& once = it.value()["once"];
+        if (once.is_array() && !once.empty()) {
+            dropped.push_back(it.key());
+            once = Json::array();
+        }
+    }
+    if (!dropped.empty())
+        standinkit_RestoreOutcomes(all.dump().c_str());
+    return dropped;
+}
+
 } // namespace qorhost

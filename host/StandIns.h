@@ -63,5 +63,8 @@ bool IsKnownFunction(const std::string& function);
 // and "throws FUNCTION [next] [KIND] [TEXT]" (docs/scripted-host.md); ids by path.
 void SetReturns(const std::vector<Word>& words, const std::function<unsigned long long(const std::string&)>& resolveId);
 void SetThrows(const std::vector<Word>& words);
+// Drops the answers that returns and throws steps set for the next call and no
+// call took; the functions they were for, in name order.
+std::vector<std::string> DropNextOutcomes();
 
 } // namespace qorhost

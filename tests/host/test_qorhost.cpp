@@ -93,6 +93,7 @@ protected:
 TEST_F(QorHostTest, PrintsEachCallAndPasses)
 {
     HostRun run = Host("project project.json\nload\ncall UVX_Initialize\nexpect status=0\n"
+                   "echo == the chart menu: items # 0 and 1\n"
                    "call UVX_ChartMenuItemGet cpuId=CPU1 index=0\nexpect available=1 flag=1 id=6415\n"
                    "call UVX_ChartMenuItemGet cpuId=\"CPU1\" index=1\nexpect available=0 text=\"\"\n"
                    "call UVX_Uninitialize\nunload\nexpect calls GXForceTerminate=1\n");
@@ -100,7 +101,8 @@ TEST_F(QorHostTest, PrintsEachCallAndPasses)
     EXPECT_OUTPUT(run, "UVX_Initialize() -> 0\r\n");
     EXPECT_OUTPUT(run, "UVX_ChartMenuItemGet(cpuId=CPU1, index=0) -> 0  available=1 text=\"Upload values\" id=6415 "
                        "flag=1\r\n");
-    EXPECT_OUTPUT(run, "OK: 11 steps");
+    EXPECT_OUTPUT(run, "\r\n== the chart menu: items # 0 and 1\r\n");
+    EXPECT_OUTPUT(run, "OK: 12 steps");
 }
 
 TEST_F(QorHostTest, FailedExpectationStopsTheRunWithItsLine)
@@ -145,6 +147,10 @@ TEST_F(QorHostTest, ScriptFaultsEndWithTwo)
         {"answer Maybe\n", ":1: error: \"Maybe\" is no button"},
         {"dialog frobnicate\n", ":1: error: \"frobnicate\" is no action"},
         {"dialog click\n", ":1: error: click takes a control"},
+        {"dialog click 6677 at 5\n", ":1: error: at takes a point of the control: X,Y in pixels"},
+        {"dialog Shift+click OK at -1,2\n", ":1: error: at takes a point of the control"},
+        {"dialog Alt+click OK\n", ":1: error: \"Alt+click\": a click takes Shift+ and Ctrl+ only"},
+        {"dialog Shift+focus OK\n", ":1: error: \"Shift+focus\" is no action"},
         {"dialog key Hyper\n", ":1: error: key takes a key"},
         {"dialog check 6601\n", ":1: error: check takes a control and FIELD=VALUE"},
         {"dialog check 6601 colour=red\n", ":1: error: \"colour\" is no field of a control"},
@@ -447,19 +453,29 @@ TEST_F(QorHostTest, BuffersAndArraysTakeTheSizeTheScriptGives)
 {
     HostRun run = Host("project project.json\nload\ncall UVX_Initialize\n"
                        "call UVX_EditMenuItemGetV6_1 cpuId=CPU1 index=0 text[64]=\"x\"\n"
-                       "expect text=\"Rename block online...\"\n"
+                       "expect text=\"Rename block online...\" text.overrun=0 text.underrun=0 id.overrun=0\n"
                        // The getter writes the 50 bytes of its contract: the host sees what lands behind the buffer.
                        "call UVX_EditMenuItemGetV6_1 cpuId=CPU1 index=0 text[0]=\"\"\n"
-                       "expect text=\"\" text.overrun=50\n"
+                       "expect text=\"\" text.overrun=50 text.underrun=0\n"
                        "call UVX_EditMenuItemGetV6_1 cpuId=CPU1 index=0 text[4]=\"abc\"\n"
                        "expect text=\"Rena\" text.overrun=46\n"
                        "call UVX_BlockDialog cpuId=CPU1 objectId=CPU1 pOffline[2]=1,2 pOnline[0]=\n"
-                       "expect pOffline=1,2 pOnline=\"\"\n");
+                       "expect pOffline=1,2 pOnline=\"\" pOnline.overrun=0\n");
     EXPECT_EQ(0u, run.exitCode) << run.output;
     EXPECT_OUTPUT(run, "UVX_EditMenuItemGetV6_1(cpuId=CPU1, index=0, text[0]=\"\") -> 0  available=1 text=\"\" "
                        "text.overrun=50 id=1211 flag=0\r\n");
     EXPECT_OUTPUT(run, "UVX_BlockDialog(cpuId=CPU1, objectId=CPU1, pOffline[2]=1,2, pOnline[0]=) -> 0  "
                        "pOffline=1,2 pOnline=\r\n");
+
+    // Bytes written in front of a buffer: the probe writes as many as its index says.
+    HostRun probe = Host("project project.json\nload SweepProbe.dll\n"
+                         "call UVX_ExtrasMenuItemGetV6_1 cpuId=CPU1 index=3\n"
+                         "expect text.underrun=3 text.overrun=0\n"
+                         "call UVX_ExtrasMenuItemGetV6_1 cpuId=CPU1 index=0 text[0]=\"\"\n"
+                         "expect text.underrun=0\n");
+    EXPECT_EQ(0u, probe.exitCode) << probe.output;
+    EXPECT_OUTPUT(probe, "UVX_ExtrasMenuItemGetV6_1(cpuId=CPU1, index=3) -> 0  available=0 text=\"\" "
+                         "text.underrun=3 id=0\r\n");
 }
 
 // The sweep: each export call again with each engine call failed in turn and
@@ -529,6 +545,126 @@ TEST_F(QorHostTest, SweepCatchesStatusesCrashesAndHangs)
         EXPECT_EQ(c.exitCode, run.exitCode) << c.call;
         for (const char* text : c.output)
             EXPECT_OUTPUT(run, text);
+    }
+}
+
+// A step whose dialogs went otherwise than the script meant drops what was
+// queued for it: the answers of its dialogs that no dialog took, and the next
+// answers of the stand-ins that no call took; the next call starts clean.
+TEST_F(QorHostTest, AStepThatFailsOnItsDialogsLeavesNothingQueued)
+{
+    HostRun run = Host("project project.json\nload\ncall UVX_Initialize\n"
+                       "returns IsInTestMode next result=true\nanswer Yes OK\n"
+                       "call UVX_OnExtrasMenuItem cpuId=CPU1 update=null\n"
+                       "call UVX_OnEditMenuItem cpuId=CPU1 objectId=\"CPU1/Chart 1\"\n"
+                       "expect dialogs=0\nexpect calls IsInTestMode=1 OnlRenameBlock=0\n",
+                       "--keep-going");
+    EXPECT_EQ(1u, run.exitCode);
+    EXPECT_OUTPUT(run, ":6: expectation failed: dialog \"QOR Charts (jres:510)\": Yes: the dialog has no such control; "
+                       "cancelled; 1 queued answer(s) found no dialog; the next answer(s) of IsInTestMode were not "
+                       "used and are dropped\r\n");
+    EXPECT_OUTPUT(run, "FAILED: 1 expectation(s) did not hold");
+}
+
+// A project step starts a new scenario: the registry values and the answers
+// that the stand-ins were given before it are gone.
+TEST_F(QorHostTest, AProjectStepStartsFromTheDefaults)
+{
+    HostRun run = Host("project project.json\nregistry ScriptCopyPaste 1\nreturns IsInTestMode result=true\n"
+                       "throws K4QOR_GetTime \"left over\"\ntestmode CPU1 on\nonline rename disabled\n"
+                       "chartlib response blockTypeImport failed\n"
+                       "project project.json\nload\ncall UVX_Initialize\n"
+                       // Without ScriptCopyPaste the block types are imported, and the import succeeds.
+                       "call UVX_ChartContainerInit cpuId=CPU1 transId=3\n"
+                       "expect status=0\nexpect calls K4QOR_ASBlockTypeImport=1\n"
+                       "call UVX_OnEditMenuItem cpuId=CPU1 objectId=\"CPU1/Chart 1\"\n"
+                       "expect status=0 dialogs=0\nexpect calls IsInTestMode=1 OnlRenameBlock=0\n");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+}
+
+// "load NAME" searches as LoadLibrary does; a name with a folder is a file of the script's folder.
+TEST_F(QorHostTest, ALoadedNameWithAFolderIsTheScripts)
+{
+    char exe[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string probe(exe);
+    probe.replace(probe.find_last_of('\\') + 1, std::string::npos, "SweepProbe.dll");
+    CreateDirectoryA((m_folder + "modules").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(probe.c_str(), (m_folder + "Probe.dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(probe.c_str(), (m_folder + "modules\\Probe.dll").c_str(), FALSE));
+    struct Case
+    {
+        const char* name;
+        DWORD exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"./Probe.dll", 0, "load ./Probe.dll: loaded\r\n"},
+        {"modules/Probe.dll", 0, "load modules/Probe.dll: loaded\r\n"},
+        {"modules\\\\Probe.dll", 0, "load modules\\Probe.dll: loaded\r\n"},
+        {"Probe.dll", 2, ":2: error: cannot load Probe.dll (error 126)"},
+    };
+    for (const Case& c : cases) {
+        HostRun run = Host(std::string("project project.json\nload \"") + c.name + "\"\n"
+                           "call UVX_ChartHelp cpuId=CPU1\nexpect status=1\n");
+        EXPECT_EQ(c.exitCode, run.exitCode) << c.name << "\n" << run.output;
+        EXPECT_OUTPUT(run, c.output);
+    }
+}
+
+// A run's line follows the run: what the module prints while it runs stands on lines of its own.
+TEST_F(QorHostTest, SweepPrintsARunsLineAfterTheRun)
+{
+    HostRun run = Host("project project.json\nload SweepProbe.dll\n"
+                       "call UVX_PostAssign cpuId=CPU1 varId=CPU1 vekVarId=CPU1\n",
+                       "--sweep");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_OUTPUT(run, "probe: the kind was read\r\nUVX_PostAssign(cpuId=CPU1, varId=CPU1, vekVarId=CPU1) -> 0\r\n"
+                       "probe: the kind was read\r\n    sweep iec_ObjectTypeGet#1 failed -> 1  unchanged\r\n"
+                       "probe: the kind was read\r\n    sweep iec_ObjectTypeGet#1 busy once -> 1  unchanged\r\n");
+}
+
+// The alias grid of the symbol-help dialog: a click at a row, then further
+// rows with Shift or Ctrl held or with Shift+Down; the delete button removes
+// the aliases of the rows selected.
+TEST_F(QorHostTest, DialogClicksAtAPointWithShiftOrCtrlSelectSeveralRows)
+{
+    Write("aliases.json", R"({
+  "format": "q9datmod-project", "version": 1,
+  "project": {"name": "P", "path": "C:\\P", "file": "P.prj", "children": [
+    {"kind": "resource", "name": "CPU1", "children": [
+      {"kind": "chart", "name": "Chart 1",
+       "aliases": {"A1": "_device\\Valve1", "A2": "_device\\Valve1", "A3": "_device\\Valve1"},
+       "children": [{"kind": "chartOutVar", "name": "High", "dataType": "BOOL"}]}]}]}
+})");
+    Write("symbols.json", SYMBOLS);
+    struct Case
+    {
+        const char* actions;
+        const char* answer;
+        const char* left;   // the chart's aliases afterwards
+    };
+    // Rows of the grid from its top: 19 pixels each.
+    const Case cases[] = {
+        {"click 6677 at 20,28", "click 6677 at 20,28", R"({\"A1\":\"_device\\\\Valve1\",\"A3\":\"_device\\\\Valve1\"})"},
+        {"click 6677 at 20,9 Shift+click 6677 at 20,28", "click 6677 at 20,9, Shift+click 6677 at 20,28",
+         R"({\"A3\":\"_device\\\\Valve1\"})"},
+        {"click 6677 at 20,9 Ctrl+click 6677 at 20,47", "click 6677 at 20,9, Ctrl+click 6677 at 20,47",
+         R"({\"A2\":\"_device\\\\Valve1\"})"},
+        {"click 6677 at 20,28 key Shift+Down", "click 6677 at 20,28, key Shift+Down",
+         R"({\"A1\":\"_device\\\\Valve1\"})"},
+    };
+    for (const Case& c : cases) {
+        HostRun run = Host(std::string("project aliases.json\nsymbols symbols.json\nload\ncall UVX_Initialize\n"
+                                       "registry PathInSymbolHelp \"_device\\\\Valve1\"\n"
+                                       "dialog check 6669 text~Valve1 ") +
+                           c.actions +
+                           " click 6704 click Cancel\n"
+                           "call UVX_GlobalVarConnect cpuId=CPU1 parameterId=\"CPU1/Chart 1/High\" parameterType=1 "
+                           "name=\"''\" maxLen=50\n"
+                           "expect status=2 dialog.answer~\"" +
+                           c.answer + "\"\nexpect object \"CPU1/Chart 1\" aliases=\"" + c.left + "\"\n");
+        EXPECT_EQ(0u, run.exitCode) << c.actions << "\n" << run.output;
     }
 }
 
