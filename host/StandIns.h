@@ -63,5 +63,9 @@ bool IsKnownFunction(const std::string& function);
 // and "throws FUNCTION [next] [KIND] [TEXT]" (docs/scripted-host.md); ids by path.
 void SetReturns(const std::vector<Word>& words, const std::function<unsigned long long(const std::string&)>& resolveId);
 void SetThrows(const std::vector<Word>& words);
+// The answer of a COM stand-in's method: "com METHOD [next] hr=HRESULT [status=N] [run] | com METHOD default".
+void SetComAnswer(const std::vector<Word>& words);
+// An HRESULT by its name (S_OK, E_FAIL, REGDB_E_CLASSNOTREG ...) or as a number; false for another text.
+bool ParseHresult(const std::string& text, HRESULT& hr);
 
 } // namespace qorhost
