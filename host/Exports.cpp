@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "classlib/exception.h"
+#include "standinkit/Text.h"
 
 namespace qorhost {
 
@@ -179,8 +180,9 @@ std::string TextOf(const Param& param, const unsigned char* storage, size_t size
         return std::to_string(v);
     }
     case ParamType::Chars: {
+        // The module's text, in the code page, as the host's UTF-8.
         const char* p = reinterpret_cast<const char*>(storage);
-        return std::string(p, strnlen(p, size));
+        return standinkit::Utf8FromAnsi(p, strnlen(p, size));
     }
     case ParamType::Words: {
         std::string text;
@@ -333,7 +335,8 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
             unsigned char* pValue = slot.Value();
             std::fill_n(pValue, slot.size, 0);
             if (param.type == ParamType::Chars) {
-                std::memcpy(pValue, value.data(), std::min(value.size(), count));
+                const std::string preset = standinkit::AnsiFromUtf8(value);
+                std::memcpy(pValue, preset.data(), std::min(preset.size(), count));
                 slot.shown = Quoted(value);
             } else if (param.type == ParamType::Words) {
                 std::stringstream items(value);
@@ -376,11 +379,11 @@ int ExportCall::Invoke(FARPROC entry)
         status = call(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],
                       w[15], w[16], w[17], w[18], w[19]);
     } catch (const std::exception& e) {
-        m_escaped = std::string("std::exception \"") + e.what() + "\"";
+        m_escaped = "std::exception \"" + standinkit::Utf8FromAnsi(e.what()) + "\"";
     } catch (CException* e) {
         char text[256] = "";
         e->GetErrorMessage(text, sizeof text);
-        m_escaped = std::string("class library exception \"") + text + "\"";
+        m_escaped = "class library exception \"" + standinkit::Utf8FromAnsi(text) + "\"";
         e->Delete();
     } catch (...) {
         m_escaped = "an exception of no known class";

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "Sweep.h"
+#include "SystemCalls.h"
 #include "k4chrtfn_control.h"
 #include "k4livfns_control.h"
 #include "k4setlib.h"
@@ -23,10 +24,32 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A text of the module (ANSI) as UTF-8 in quotes.
+// A text in quotes. The host's texts are UTF-8: those of the module and the
+// engine are converted from the code page where they reach the host.
 std::string Quoted(const std::string& text)
 {
-    return Json(standinkit::Utf8FromAnsi(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The engine's reason for a refusal, as UTF-8.
+std::string EngineError()
+{
+    return standinkit::Utf8FromAnsi(q9sim_LastError());
+}
+
+// An object of the engine by its path as a script writes it; 0 for none.
+unsigned long long EngineId(const std::string& path)
+{
+    return q9sim_Id(standinkit::AnsiFromUtf8(path).c_str());
+}
+
+// An object of the engine in the JSON form of its dumps.
+Json DumpOf(unsigned long long id)
+{
+    const char* dumped = q9sim_DumpObject(id);
+    if (!dumped)
+        throw ScriptError("the engine cannot dump the object: " + EngineError());
+    return Json::parse(dumped);
 }
 
 // The words from index on, joined by blanks.
@@ -107,6 +130,7 @@ Host::Host(const std::string& scriptPath, const HostOptions& options)
     m_scriptFolder = slash == std::string::npos ? std::string() : scriptPath.substr(0, slash + 1);
     m_hWindow = CreateWindowExA(0, "STATIC", "QOR host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                                 nullptr, nullptr);
+    m_answerer.SetMainWindow(m_hWindow);
     if (options.sweep)
         m_sweep.reset(new Sweep(m_answerer, options.runLimitSeconds));
 }
@@ -185,6 +209,7 @@ void Host::Do(const Step& step)
         {"copy", &Host::Copy},
         {"move", &Host::Move},
         {"symbols", &Host::Symbols},
+        {"com", &Host::Com},
     };
     auto it = handlers.find(step.words[0].text);
     if (it == handlers.end())
@@ -204,7 +229,7 @@ void Host::Project(const std::vector<Word>& words)
     RequireCount(words, 2, 2, "project FILE");
     std::string path = ScriptRelative(words[1].text);
     if (q9sim_LoadFile(path.c_str()) != 0)
-        throw ScriptError(std::string("the engine refuses the project: ") + q9sim_LastError());
+        throw ScriptError("the engine refuses the project: " + EngineError());
     m_projectLoaded = true;
     NewScenario();
     if (m_sweep)
@@ -242,6 +267,8 @@ void Host::Load(const std::vector<Word>& words)
     m_hModule = hasFolder ? LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
                           : LoadLibraryA(path.c_str());
     DWORD error = GetLastError();
+    if (m_hModule)
+        WatchSystemCalls(m_hModule);
     EndStep(0, "load " + m_moduleName, {}, m_hModule ? "loaded" : "");
     if (!m_hModule)
         throw ScriptError("cannot load " + (hasFolder ? path : m_moduleName) + " (error " + std::to_string(error) +
@@ -387,6 +414,8 @@ void Host::Expect(const std::vector<Word>& words)
         ExpectChildren(rest);
     else if (!first.HasOp() && first.text == "calls")
         ExpectCalls(rest);
+    else if (first.HasOp() && first.key.compare(0, 4, "com.") == 0)
+        ExpectCom(rest);
     else
         ExpectOfStep(rest);
 }
@@ -422,6 +451,8 @@ void Host::ExpectOfStep(const std::vector<Word>& words)
                 actual = dialog->icon;
             } else if (field == "buttons") {
                 actual = dialog->buttons;
+            } else if (field == "owner") {
+                actual = dialog->owner;
             } else {
                 known = false;
             }
@@ -445,7 +476,7 @@ void Host::ExpectObject(const std::vector<Word>& words, bool exists)
         throw ScriptError("usage: expect [no] object PATH [member=value ...]");
     RequireEngine();
     const std::string& path = words[1].text;
-    unsigned long long id = q9sim_Id(path.c_str());
+    unsigned long long id = EngineId(path);
     if (!exists) {
         if (id)
             throw ExpectationFailed("object " + Quoted(path) + " exists");
@@ -453,7 +484,7 @@ void Host::ExpectObject(const std::vector<Word>& words, bool exists)
     }
     if (!id)
         throw ExpectationFailed("no object " + Quoted(path));
-    Json node = Json::parse(q9sim_DumpObject(id));
+    Json node = DumpOf(id);
     for (size_t i = 2; i < words.size(); ++i) {
         const Word& w = words[i];
         if (!w.HasOp())
@@ -470,10 +501,10 @@ void Host::ExpectChildren(const std::vector<Word>& words)
     if (words.size() < 2)
         throw ScriptError("usage: expect children PATH [NAME ...]");
     RequireEngine();
-    unsigned long long id = q9sim_Id(words[1].text.c_str());
+    unsigned long long id = EngineId(words[1].text);
     if (!id)
         throw ExpectationFailed("no object " + Quoted(words[1].text));
-    Json node = Json::parse(q9sim_DumpObject(id));
+    Json node = DumpOf(id);
     std::vector<std::string> actual, expected;
     for (const Json& child : node.value("children", Json::array()))
         actual.push_back(child["name"].get<std::string>());
@@ -491,7 +522,8 @@ void Host::ExpectCalls(const std::vector<Word>& words)
     for (size_t i = 1; i < words.size(); ++i) {
         const Word& w = words[i];
         if (!w.HasOp() || !IsKnownFunction(w.key))
-            throw ScriptError("\"" + w.text + "\": expect calls FUNCTION=COUNT, of a stand-in or engine function");
+            throw ScriptError("\"" + w.text + "\": expect calls FUNCTION=COUNT, of a function of a stand-in or the "
+                              "engine, a method of a COM stand-in or a Windows function that the host logs");
         int n = 0;
         for (const LibraryCall& c : m_last.calls)
             n += c.kind != "dialog" && c.function == w.key;
@@ -548,7 +580,8 @@ void Host::Registry(const std::vector<Word>& words)
         return;
     }
     if (words[2].quoted) {
-        if (K4TL_K4PutKeyData("\\QOR", words[1].text.c_str(), 0, words[2].text.c_str()) != 0)
+        const std::string text = standinkit::AnsiFromUtf8(words[2].text);
+        if (K4TL_K4PutKeyData("\\QOR", words[1].text.c_str(), 0, text.c_str()) != 0)
             throw ScriptError("cannot write " + words[1].text);
         return;
     }
@@ -660,7 +693,7 @@ void Host::Fault(const std::vector<Word>& words)
             throw ScriptError(std::string("usage: ") + usage);
     }
     if (q9sim_FaultAdd(words[1].text.c_str(), result, nth, objectId, run) != 0)
-        throw ScriptError(q9sim_LastError());
+        throw ScriptError(EngineError());
     if (m_sweep)
         m_sweep->OnScriptFault();
 }
@@ -733,7 +766,7 @@ void Host::Show(const std::vector<Word>& words)
 unsigned long long Host::ResolveId(const std::string& path) const
 {
     RequireEngine();
-    unsigned long long id = q9sim_Id(path.c_str());
+    unsigned long long id = EngineId(path);
     if (!id)
         throw ScriptError("no object " + Quoted(path) + " in the project");
     return id;

@@ -88,9 +88,12 @@ private:
     void Copy(const std::vector<Word>& words);
     void Move(const std::vector<Word>& words);
     // The COM stand-ins (HostComStandIns.cpp): registered for the run, the
-    // symbol browser's table.
+    // symbol browser's table, the answers of their methods and refused
+    // classes, and the values a script expects of them.
     static bool RegisterComStandIns();
     void Symbols(const std::vector<Word>& words);
+    void Com(const std::vector<Word>& words);
+    void ExpectCom(const std::vector<Word>& words);
 
     // Starts and ends the record of a step; ending prints it and fails the
     // step for a dialog that its answer did not close.
