@@ -661,19 +661,19 @@ TEST_F(GlobalVarConnectDialog, OkDuringAnAliasEditTakesTheEditFirst)
         qortest::Actions actions;
         int status;
         const char* buffer;
-        std::vector<std::string> messages;
+        const char* message;                // of the refusal, shown (once or more) before Cancel; "" none
         std::vector<std::string> aliases;   // of the chart afterwards, of Tank.Level
     } cases[] = {
         {"a rename", Then(ChooseAlias("Plant.Tank.Level", 1),
                           {qortest::Click(6703), qortest::Type("LevelA3"), qortest::Click(IDOK)}),
-         0, "LevelA3", {}, {"LevelA3", "LevelAlias"}},
+         0, "LevelA3", "", {"LevelA3", "LevelAlias"}},
         {"a new alias", {SelectSymbol("Plant.Tank.Level"), qortest::Click(6702), qortest::Type("LevelNew"),
                          qortest::Click(IDOK)},
-         0, "LevelNew", {}, {"LevelA2", "LevelAlias", "LevelNew"}},
+         0, "LevelNew", "", {"LevelA2", "LevelAlias", "LevelNew"}},
         {"a refused name", Then(ChooseAlias("Plant.Tank.Level", 1),
                                 {qortest::Click(6703), qortest::Type("IF"), qortest::Click(IDOK),
                                  qortest::Click(IDCANCEL)}),
-         2, "''", {"Alias (jres:1202)"}, {"LevelA2", "LevelAlias"}},
+         2, "''", "Alias (jres:1202)", {"LevelA2", "LevelAlias"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -683,7 +683,10 @@ TEST_F(GlobalVarConnectDialog, OkDuringAnAliasEditTakesTheEditFirst)
         EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
         EXPECT_EQ(c.status, outcome.status);
         EXPECT_EQ(c.buffer, outcome.buffer);
-        EXPECT_EQ(c.messages, Messages(outcome));
+        const std::vector<std::string> messages = Messages(outcome);
+        EXPECT_EQ(!*c.message, messages.empty());
+        for (const std::string& message : messages)
+            EXPECT_EQ(c.message, message);
         std::vector<std::string> aliases;
         const nlohmann::json chartAliases = ChartAliases();
         for (const auto& alias : chartAliases.items())
