@@ -369,7 +369,7 @@ TEST_F(MessageBoxTest, DialogThatOpensABoxTakesNoInputUntilTheBoxCloses)
                                             HWND hParent = c.fromControl ? GetDlgItem(hDialog, 6624) : hDialog;
                                             result = DoVekMsgBox(hParent, 9001, MB_ICONHAND, 0);
                                             dialogEnabledAfter = IsWindowEnabled(hDialog) != FALSE;
-                                            EnableWindow(hDialog, TRUE);
+                                            EnableWindow(hDialog, TRUE);   // for the user's OK
                                         }),
                                         qortest::Click(IDOK)};
             }
