@@ -31,8 +31,11 @@ extern "C" int __cdecl UVX_Uninitialize()
         CDllExtFuncsApp& app = GetExtFuncsApp();
         YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_Uninitialize", "ExtFuncs");
         app.Clear();
-        if (app.IsOleInitialized())
+        // Once only: a second call would take the host thread's own OLE away.
+        if (app.IsOleInitialized()) {
             OleUninitialize();
+            app.SetOleInitialized(false);
+        }
         return kUvxDone;
     });
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "DisabledWindow.h"
+
 #include "classlib/dialog.h"
 #include "classlib/progressctrl.h"
 
@@ -58,6 +60,7 @@ protected:
     // The dialog has no OK: Enter leaves it as it is.
     void OnOK() override;
     // Notes the cancel and disables the button; the dialog stays open.
+    // Nothing while EnableCancel switched Cancel off.
     void OnCancel() override;
 
 private:
@@ -69,6 +72,7 @@ private:
     CProgressCtrl m_progress;
     CButton m_btnCancel;
     HWND m_hParent;
+    CDisabledWindow m_owner;   // the parent's top-level owner while the dialog is open
     bool m_bCancelled = false;
     bool m_bCancelEnabled = true;
     std::string m_strTitle;

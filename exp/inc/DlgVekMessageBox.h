@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "DisabledWindow.h"
+
 #include "classlib/dialog.h"
 
 namespace YAV {
@@ -78,6 +80,7 @@ private:
     CButton m_btnHelp;
     UINT m_nButtonLayout = 1;
     HWND m_hParent;
+    CDisabledWindow m_owner;   // the parent's top-level owner while a modeless box is open
     bool m_bCancelPressed = false;
     bool m_bNoPressed = false;
     bool m_bOkPressed = false;

@@ -8,17 +8,20 @@
 
 #include <string>
 
+#include "DisabledWindow.h"
+
 #include "classlib/dialog.h"
 
 namespace YAV {
 
-// Disables the top-level owner of hParent (none when hParent is no window),
-// creates the dialog from its template under it and shows it. Raises
-// CUnexpectedException "The progress dialog cannot be created." when the
-// dialog cannot be made; the owner is enabled again then.
-void OpenModeless(CDialog& dialog, HWND hParent);
-// Enables the top-level owner of hParent again and destroys the dialog's window.
-void CloseModeless(CDialog& dialog, HWND hParent);
+// Disables the top-level owner of hParent (none when hParent is no window)
+// through owner, creates the dialog from its template under it and shows it.
+// Raises CUnexpectedException "The progress dialog cannot be created." when the
+// dialog cannot be made; the owner gets back the state it had then, and also
+// when the creation raises.
+void OpenModeless(CDialog& dialog, HWND hParent, CDisabledWindow& owner);
+// Gives the owner back the state it had and destroys the dialog's window.
+void CloseModeless(CDialog& dialog, CDisabledWindow& owner);
 
 // String nId of the current resource handle. Raises CInvalidArgException
 // "<hInstance> != NULL not yet supported." for any hInstance, and

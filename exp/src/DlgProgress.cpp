@@ -64,6 +64,9 @@ void CDlgProgress::OnOK()
 
 void CDlgProgress::OnCancel()
 {
+    // Escape reaches here while the button is disabled too.
+    if (!m_bCancelEnabled)
+        return;
     m_bCancelled = true;
     m_btnCancel.EnableWindow(FALSE);
 }
@@ -72,7 +75,7 @@ void CDlgProgress::Create()
 {
     if (HasWindow())
         Close_i();
-    OpenModeless(*this, m_hParent);
+    OpenModeless(*this, m_hParent, m_owner);
 }
 
 void CDlgProgress::Close()
@@ -84,7 +87,7 @@ void CDlgProgress::Close_i()
 {
     try {
         if (HasWindow())
-            CloseModeless(*this, m_hParent);
+            CloseModeless(*this, m_owner);
     } catch (const CException& e) {
         TraceException(e, TRACE_LEVEL_WARNING);
     } catch (...) {

@@ -8,6 +8,8 @@
 
 #include "classlib/module.h"
 
+#include <algorithm>
+
 namespace YAV {
 
 namespace {
@@ -234,16 +236,26 @@ void CDlgVekMessageBox::FitTextArea(CWnd& area)
 {
     RECT rect = ClientRectOf(*this, area);
     CString text = area.GetWindowText();
-    RECT measured = {rect.left, rect.top, rect.right, rect.top};
+    // The text wraps in the area's own text width: an edit control keeps
+    // margins inside its client area (other controls leave the rectangle as it is).
+    RECT textRect = {};
+    area.GetClientRect(&textRect);
+    area.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&textRect));
+    RECT measured = {0, 0, textRect.right - textRect.left, 0};
     HDC hDC = ::GetDC(m_hWnd);
     if (!hDC)
         return;
     HGDIOBJ hOldFont = ::SelectObject(hDC, reinterpret_cast<HGDIOBJ>(area.SendMessage(WM_GETFONT)));
     ::DrawTextA(hDC, text, text.GetLength(), &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(hDC, &metrics);
     ::SelectObject(hDC, hOldFont);
     ::ReleaseDC(m_hWnd, hDC);
 
-    LONG height = measured.bottom - measured.top;
+    // An edit control may wrap into more lines than the measure (it expands
+    // tabs): the lines it counts must fit as well. Other controls count none.
+    LONG lines = static_cast<LONG>(area.SendMessage(EM_GETLINECOUNT));
+    LONG height = std::max(measured.bottom - measured.top, lines * metrics.tmHeight);
     LONG areaHeight = rect.bottom - rect.top;
     if (height < areaHeight) {
         RECT centred = rect;
@@ -272,6 +284,9 @@ void CDlgVekMessageBox::OnOK()
 
 void CDlgVekMessageBox::OnCancel()
 {
+    // Escape and the close box reach here while the button is disabled too.
+    if (!m_bCancelEnabled)
+        return;
     Press(IDCANCEL, m_bCancelPressed);
 }
 
@@ -290,9 +305,9 @@ void CDlgVekMessageBox::Create()
 {
     if (m_bModal)
         return;
-    // A window still open goes first: closing it enables the owner again.
+    // A window still open goes first: closing it gives the owner back its state.
     Close_i();
-    OpenModeless(*this, m_hParent);
+    OpenModeless(*this, m_hParent, m_owner);
 }
 
 void CDlgVekMessageBox::Close()
@@ -306,7 +321,7 @@ void CDlgVekMessageBox::Close_i()
 {
     try {
         if (HasWindow())
-            CloseModeless(*this, m_hParent);
+            CloseModeless(*this, m_owner);
     } catch (const CException& e) {
         TraceException(e, 3);
     } catch (...) {

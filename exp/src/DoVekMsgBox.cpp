@@ -1,17 +1,29 @@
 // The exported message box overloads (see ExtFuncs.def for their names).
 #include "DlgVekMessageBox.h"
+#include "DisabledWindow.h"
 
 #include "classlib/module.h"
 
 namespace {
 
-// Runs a box modally in the module's state; nothing escapes toward the caller.
+// The dialog window that holds hParent, when it is not the box's owner: the
+// box is owned by the top-level window, which such a dialog (modal itself)
+// has disabled already, so the box's modal run would leave the dialog usable.
+HWND OpeningDialog(HWND hParent)
+{
+    HWND hRoot = hParent && ::IsWindow(hParent) ? ::GetAncestor(hParent, GA_ROOT) : nullptr;
+    return hRoot != CWnd::GetTopLevelOwner(hParent) ? hRoot : nullptr;
+}
+
+// Runs a box modally in the module's state; the dialog it was opened from
+// takes no input meanwhile. Nothing escapes toward the caller.
 template <class... Args>
-int RunBox(Args... args)
+int RunBox(HWND hParent, Args... args)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     try {
-        YAV::CDlgVekMessageBox box(args..., true);
+        YAV::CDlgVekMessageBox box(hParent, args..., true);
+        YAV::CDisabledWindow opener(OpeningDialog(hParent));
         return static_cast<int>(box.DoModal());
     } catch (...) {
         return -1;

@@ -5,24 +5,28 @@
 
 namespace YAV {
 
-void OpenModeless(CDialog& dialog, HWND hParent)
+void OpenModeless(CDialog& dialog, HWND hParent, CDisabledWindow& owner)
 {
     HWND hOwner = CWnd::GetTopLevelOwner(hParent);
-    if (hOwner)
-        ::EnableWindow(hOwner, FALSE);
-    if (!dialog.Create(dialog.GetTemplateId(), hOwner)) {
-        // The owner must not stay disabled without a dialog to close.
-        if (hOwner)
-            ::EnableWindow(hOwner, TRUE);
+    owner.Disable(hOwner);
+    BOOL bCreated = FALSE;
+    try {
+        bCreated = dialog.Create(dialog.GetTemplateId(), hOwner);
+    } catch (...) {
+        owner.Restore();
+        throw;
+    }
+    if (!bCreated) {
+        // No dialog to close: the owner gets its state back now.
+        owner.Restore();
         throw CUnexpectedException("The progress dialog cannot be created.", __FILE__, __LINE__);
     }
     dialog.ShowWindow(SW_SHOW);
 }
 
-void CloseModeless(CDialog& dialog, HWND hParent)
+void CloseModeless(CDialog& dialog, CDisabledWindow& owner)
 {
-    if (HWND hOwner = CWnd::GetTopLevelOwner(hParent))
-        ::EnableWindow(hOwner, TRUE);
+    owner.Restore();
     dialog.DestroyWindow();
 }
 

@@ -98,6 +98,37 @@ TEST_F(ReplaceGlobVarTest, OkReplacesTheNameAndShowsARefusal)
     }
 }
 
+TEST_F(ReplaceGlobVarTest, DialogTakesNoInputWhileItsRefusalIsOpen)
+{
+    K4CF_Control()->answers.replaceGlobVar = false;
+    CDlgReplaceGlobVar dialog(hTop);
+    dialog.SetObjectId(0x2a00000017ull);
+    dialog.m_strOldName = "Motor_1";
+    HWND hDialog = nullptr;
+    bool dialogEnabledInBox = true;
+    size_t callsInBox = 0;
+    DialogWatcher watcher([&](const DialogView& view) {
+        if (view.Has(6707)) {
+            hDialog = view.hwnd;
+            return qortest::Actions{qortest::Type(6707, "Motor_2"), qortest::Click(IDOK)};
+        }
+        return qortest::Actions{qortest::Check("the dialog below", [&](const DialogView&) {
+                                    dialogEnabledInBox = IsWindowEnabled(hDialog) != FALSE;
+                                    callsInBox = K4CF_Control()->CallsOf("K4QOR_ReplaceGlobVar").size();
+                                }),
+                                qortest::Click(IDOK)};
+    });
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_TRUE(watcher.Problems().empty());
+    ASSERT_EQ(2u, watcher.Seen().size());
+    EXPECT_EQ("Replace global variable (jres:1210)", watcher.Seen()[1].caption);
+    EXPECT_EQ(hTop, watcher.Seen()[1].owner);
+    EXPECT_FALSE(dialogEnabledInBox) << "OK of the dialog could run again under its refusal";
+    EXPECT_EQ(1u, callsInBox);
+    EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_ReplaceGlobVar").size());
+    EXPECT_TRUE(IsWindowEnabled(hTop));
+}
+
 TEST_F(ReplaceGlobVarTest, CancelReplacesNothing)
 {
     CDlgReplaceGlobVar dialog(hTop);

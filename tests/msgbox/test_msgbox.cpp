@@ -10,6 +10,7 @@
 #include "DialogHost.h"
 #include "DialogWatcher.h"
 #include "Variants.h"
+#include "DlgDebug.h"
 #include "DlgVekMessageBox.h"
 #include "Exceptions.h"
 #include "classlib/module.h"
@@ -249,6 +250,78 @@ TEST_F(MessageBoxTest, TextAreasFitTheirTexts)
     EXPECT_NE(0u, Box().Control(6602).style & WS_VSCROLL);
 }
 
+// Lines of a text area that the user cannot see: the edit's lines beyond
+// those its height shows, when it has no scroll bar to reach them.
+int HiddenLines(const qortest::ControlView& area)
+{
+    if (area.style & WS_VSCROLL)
+        return 0;
+    const int lines = static_cast<int>(SendMessageA(area.hwnd, EM_GETLINECOUNT, 0, 0));
+    RECT format = {};
+    SendMessageA(area.hwnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    HDC hDC = GetDC(area.hwnd);
+    HGDIOBJ hOld = SelectObject(hDC, reinterpret_cast<HGDIOBJ>(SendMessageA(area.hwnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(hDC, &metrics);
+    SelectObject(hDC, hOld);
+    ReleaseDC(area.hwnd, hDC);
+    const int shown = metrics.tmHeight > 0 ? (format.bottom - format.top) / metrics.tmHeight : 0;
+    // Lines scrolled away above, and those below the area.
+    const int first = static_cast<int>(SendMessageA(area.hwnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+    const int below = lines - first - shown;
+    return first + (below > 0 ? below : 0);
+}
+
+// Fitting over every length of a text, cut from a string of the test's: words
+// that wrap at many places, and a list of tabbed columns, whose tabs the edit
+// control expands.
+class TextFittingTest : public MessageBoxTest, public ::testing::WithParamInterface<UINT>
+{
+};
+
+TEST_P(TextFittingTest, FittedTextAreasShowEveryLineOfTheirText)
+{
+    CString whole;
+    ASSERT_TRUE(whole.LoadString(GetParam()));
+    const std::string text = whole.str();
+    // Text 1 alone fills both places; with a detail each text has its own.
+    struct Layout
+    {
+        const char* what;
+        bool withDetail;
+        std::vector<int> areas;
+    };
+    const Layout layouts[] = {{"text 1 alone", false, {6601}}, {"text 1 and 2", true, {6601, 6602}}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        std::string hidden;   // "area 1 at 69 characters: 1 line; " ...
+        size_t length = 0;
+        bool allScroll = false;
+        // The user looks at each box as it opens, then closes it.
+        DialogWatcher watcher([&](const DialogView& box) {
+            allScroll = true;
+            for (int id : layout.areas) {
+                allScroll = allScroll && (box.Control(id).style & WS_VSCROLL);
+                if (int n = HiddenLines(box.Control(id)))
+                    hidden += "area " + std::to_string(id - 6600) + " at " + std::to_string(length) +
+                              " characters: " + std::to_string(n) + " line; ";
+            }
+            return qortest::Actions{qortest::Click(IDOK)};
+        });
+        // Once every area scrolls, longer texts scroll too.
+        for (length = 1; length <= text.size() && !allScroll; ++length) {
+            const std::string shown = text.substr(0, length);
+            EXPECT_EQ(IDOK, DoVekMsgBox(nullptr, 510, shown.c_str(), layout.withDetail ? shown.c_str() : nullptr,
+                                        MB_ICONHAND, 0));
+        }
+        for (const std::string& p : watcher.Problems())
+            ADD_FAILURE() << p;
+        EXPECT_EQ("", hidden) << "lines hidden without a scroll bar";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WordsAndTabs, TextFittingTest, ::testing::Values(9010u, 9011u));
+
 TEST_F(MessageBoxTest, BoxIsOwnedByTheTopLevelOwnerWhichItDisables)
 {
     qortest::HostWindows host;
@@ -264,6 +337,59 @@ TEST_F(MessageBoxTest, BoxIsOwnedByTheTopLevelOwnerWhichItDisables)
     EXPECT_EQ(hTop, watcher.Seen()[0].owner);
     EXPECT_FALSE(ownerEnabledWhileOpen);
     EXPECT_TRUE(IsWindowEnabled(hTop));
+}
+
+TEST_F(MessageBoxTest, DialogThatOpensABoxTakesNoInputUntilTheBoxCloses)
+{
+    qortest::HostWindows host;
+    struct Case
+    {
+        const char* what;
+        bool fromControl;      // the box's parent is a control of the dialog
+        bool disabledBefore;   // the dialog was disabled when the box opened
+    };
+    const Case cases[] = {
+        {"from the dialog", false, false},
+        {"from a control of the dialog", true, false},
+        {"from a dialog disabled already", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND hDialog = nullptr;
+        int result = 0;
+        bool dialogEnabledInBox = true;
+        bool topEnabledInBox = true;
+        bool dialogEnabledAfter = !c.disabledBefore;
+        DialogWatcher watcher([&](const DialogView& view) {
+            if (view.caption == "Debug") {
+                hDialog = view.hwnd;
+                return qortest::Actions{qortest::Check("open a box", [&](const DialogView&) {
+                                            if (c.disabledBefore)
+                                                EnableWindow(hDialog, FALSE);
+                                            HWND hParent = c.fromControl ? GetDlgItem(hDialog, 6624) : hDialog;
+                                            result = DoVekMsgBox(hParent, 9001, MB_ICONHAND, 0);
+                                            dialogEnabledAfter = IsWindowEnabled(hDialog) != FALSE;
+                                            EnableWindow(hDialog, TRUE);   // for the user's OK
+                                        }),
+                                        qortest::Click(IDOK)};
+            }
+            return qortest::Actions{qortest::Check("what takes input", [&](const DialogView&) {
+                                        dialogEnabledInBox = IsWindowEnabled(hDialog) != FALSE;
+                                        topEnabledInBox = IsWindowEnabled(host.hTop) != FALSE;
+                                    }),
+                                    qortest::Click(IDOK)};
+        });
+        CDlgDebug dialog(host.hChild);
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        EXPECT_TRUE(watcher.Problems().empty());
+        ASSERT_EQ(2u, watcher.Seen().size());
+        EXPECT_EQ(host.hTop, watcher.Seen()[1].owner) << "the box keeps the top-level owner";
+        EXPECT_EQ(IDOK, result);
+        EXPECT_FALSE(dialogEnabledInBox);
+        EXPECT_FALSE(topEnabledInBox);
+        EXPECT_EQ(!c.disabledBefore, dialogEnabledAfter);
+        EXPECT_TRUE(IsWindowEnabled(host.hTop));
+    }
 }
 
 TEST_F(MessageBoxTest, WithoutTemplateTheModalBoxGivesMinusOneAndTheModelessOneRaises)
@@ -306,6 +432,29 @@ TEST_F(MessageBoxTest, ModelessBoxDisablesItsOwnerOnlyWhileItIsShown)
     EXPECT_TRUE(IsWindowEnabled(hTop));
     AfxSetResourceHandle(GetModuleHandleA(nullptr));
     FreeLibrary(hBare);
+}
+
+TEST_F(MessageBoxTest, ModelessBoxIgnoresCancelWhileItIsDisabled)
+{
+    qortest::HostWindows host;
+    DialogWatcher watcher(qortest::Press({}));
+    for (const qortest::Action& cancel : {qortest::Key(VK_ESCAPE), qortest::CloseBox()}) {
+        SCOPED_TRACE(cancel.name);
+        YAV::CDlgVekMessageBox box(host.hTop, 510, "Working", nullptr, MB_ICONASTERISK, 1, false);
+        box.EnableCancel(false);
+        box.Create();
+        watcher.Run(box.m_hWnd, {cancel});
+        EXPECT_FALSE(box.IsCancelPressed());
+        EXPECT_TRUE(IsWindowVisible(box.m_hWnd));
+        EXPECT_FALSE(IsWindowEnabled(host.hTop));
+
+        box.EnableCancel(true);
+        watcher.Run(box.m_hWnd, {cancel});
+        EXPECT_TRUE(box.IsCancelPressed());
+        EXPECT_EQ(nullptr, box.m_hWnd);
+        EXPECT_TRUE(IsWindowEnabled(host.hTop));
+    }
+    EXPECT_TRUE(watcher.Problems().empty());
 }
 
 TEST_F(MessageBoxTest, ModelessBoxShowsClosesAndTakesNewTexts)

@@ -181,6 +181,45 @@ TEST_F(LifecycleTest, OleInitializeSucceedsOnAFreshThread)
     CoUninitialize();
 }
 
+TEST_F(LifecycleTest, SecondUninitializeLeavesTheHostsOleAsItIs)
+{
+    // The host's thread has OLE of its own; the module's OleInitialize adds to it.
+    ASSERT_EQ(S_OK, OleInitialize(nullptr));
+    Initialize();
+    EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_Initialize", "OleInitialize(NULL) succeeded"));
+    EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+    EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+    // Had the module uninitialised OLE twice, the host's would be gone and this would start it anew (S_OK).
+    EXPECT_EQ(S_FALSE, OleInitialize(nullptr));
+    OleUninitialize();
+    OleUninitialize();
+}
+
+TEST_F(LifecycleTest, UninitializeDeletesTheObjectManagersAndThenTheFactories)
+{
+    Initialize();
+    // The connection command makes the thread's manager and the product's factory
+    // before its data-version check refuses.
+    K4CF_Control()->answers.dataVersionRefused.insert(m_cpuId);
+    char name[50] = "";
+    EXPECT_EQ(1, QOR_EXPORT(UVX_GlobalVarConnect)(m_hWindow, m_cpuId, Id("CPU1/Line/Sum"), 0, name, 50));
+    const size_t before = qortest::TraceLines().size();
+    EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
+
+    const std::string thread = qortest::HexText(GetCurrentThreadId());
+    std::vector<std::string> released;
+    const std::vector<qortest::TraceLine> lines = qortest::TraceLines();
+    for (size_t i = before; i < lines.size(); ++i)
+        if (lines[i].function != "UVX_Uninitialize")
+            released.push_back(lines[i].function + ": " + lines[i].text);
+    const std::vector<std::string> expected = {
+        "CIecObjManager::Clear_i(): instance for thread " + thread + " cleared",
+        "CIecObjManager::DeleteInstance(): instance for thread " + thread + " deleted",
+        "CYavIecObjFactory::~CYavIecObjFactory: CYavIecObjFactory destructor.",
+    };
+    EXPECT_EQ(expected, released);
+}
+
 TEST_F(LifecycleTest, SpecButtonFuncDoesNothing)
 {
     Initialize();

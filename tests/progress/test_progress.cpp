@@ -11,8 +11,10 @@
 
 #include "DialogHost.h"
 #include "DialogWatcher.h"
+#include "DlgDebug.h"
 #include "DlgProgress.h"
 #include "Exceptions.h"
+#include "ModelessDialogs.h"
 #include "Variants.h"
 #include "classlib/app.h"
 #include "classlib/module.h"
@@ -151,6 +153,64 @@ TEST_F(ProgressTest, DialogThatCannotBeCreatedRaisesAndLeavesTheOwnerEnabled)
     EXPECT_EQ(nullptr, dialog.m_hWnd);
     EXPECT_TRUE(IsWindowEnabled(hTop));
     AfxSetResourceHandle(host.hLanguage);
+    FreeLibrary(hBare);
+}
+
+TEST_F(ProgressTest, ModelessDialogsGiveTheOwnerBackTheStateItHad)
+{
+    HMODULE hBare = qortest::LoadVariant("k4plugrs_bare", "k4plugrs.dll");
+    ASSERT_NE(nullptr, hBare);
+    enum class End { Close, Destroy, NotCreated };
+    struct Case
+    {
+        End end;
+        const char* what;
+    };
+    const Case cases[] = {{End::Close, "closed"}, {End::Destroy, "destroyed"}, {End::NotCreated, "not created"}};
+    for (qortest::ModelessKind kind : {qortest::ModelessKind::Progress, qortest::ModelessKind::MessageBox}) {
+        for (const Case& c : cases) {
+            // The owner as it was: usable, or disabled by an outer modal dialog.
+            for (bool underModal : {false, true}) {
+                SCOPED_TRACE(std::string(qortest::NameOf(kind)) + ", " + c.what +
+                             (underModal ? ", under a modal dialog" : ""));
+                bool disabledWhileOpen = false;
+                bool enabledAfter = !underModal;
+                auto run = [&] {
+                    qortest::ModelessDialog dialog(kind, hChild);
+                    if (c.end == End::NotCreated) {
+                        AfxSetResourceHandle(hBare);
+                        EXPECT_THROW(dialog.Create(), YAV::CUnexpectedException);
+                        AfxSetResourceHandle(host.hLanguage);
+                    } else {
+                        dialog.Create();
+                        disabledWhileOpen = IsWindow(dialog.Window()) && !IsWindowEnabled(hTop);
+                        if (c.end == End::Close)
+                            dialog.Close();
+                        else
+                            dialog.Destroy();
+                        EXPECT_EQ(nullptr, dialog.Window());
+                    }
+                    enabledAfter = IsWindowEnabled(hTop) != FALSE;
+                };
+                DialogWatcher watcher([&](const DialogView& view) {
+                    if (view.caption == "Debug")
+                        return qortest::Actions{qortest::Check("modeless dialog", [&](const DialogView&) { run(); }),
+                                                qortest::Click(IDOK)};
+                    return qortest::Actions{};
+                });
+                if (underModal) {
+                    CDlgDebug outer(hChild);
+                    EXPECT_EQ(IDOK, outer.DoModal());
+                } else {
+                    run();
+                }
+                EXPECT_TRUE(watcher.Problems().empty());
+                EXPECT_EQ(c.end != End::NotCreated, disabledWhileOpen);
+                EXPECT_EQ(!underModal, enabledAfter);
+                EXPECT_TRUE(IsWindowEnabled(hTop));
+            }
+        }
+    }
     FreeLibrary(hBare);
 }
 
@@ -299,19 +359,39 @@ TEST_F(ProgressTest, EnableCancelSwitchesTheButtonNowAndForTheNextOpening)
     EXPECT_FALSE(ButtonEnabled(dialog.m_hWnd, IDCANCEL));
 }
 
-TEST_F(ProgressTest, EnterNeitherCancelsNorHidesTheDialog)
+TEST_F(ProgressTest, KeysNeitherCancelNorHideTheDialogWhileCancelIsDisabled)
 {
-    // Without a usable Cancel the dialog has no button for Enter to press.
-    DialogWatcher watcher(qortest::Do({qortest::Key(VK_RETURN)}));
+    // Without a usable Cancel the dialog has no button for Enter to press, and
+    // Escape finds its Cancel disabled.
+    for (UINT key : {static_cast<UINT>(VK_RETURN), static_cast<UINT>(VK_ESCAPE)}) {
+        const std::string name = "key " + qortest::KeyName(key, 0);
+        SCOPED_TRACE(name);
+        DialogWatcher watcher(qortest::Do({qortest::Key(key)}));
+        CDlgProgress dialog(hChild);
+        dialog.EnableCancel(false);
+        dialog.Create();
+        EXPECT_FALSE(dialog.IsCancelled());   // its pump runs the key
+        ASSERT_EQ(1u, watcher.Driver().Records().size());
+        EXPECT_EQ(std::vector<std::string>{name}, watcher.Driver().Records()[0].done);
+        EXPECT_TRUE(watcher.Problems().empty());
+        EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd));
+        EXPECT_FALSE(IsWindowEnabled(hTop));
+    }
+}
+
+TEST_F(ProgressTest, EscapeCancelsOnceCancelIsEnabledAgain)
+{
+    DialogWatcher watcher(qortest::Press({}));
     CDlgProgress dialog(hChild);
     dialog.EnableCancel(false);
     dialog.Create();
-    EXPECT_FALSE(dialog.IsCancelled());   // its pump runs the key
-    ASSERT_EQ(1u, watcher.Driver().Records().size());
-    EXPECT_EQ(std::vector<std::string>{"key Enter"}, watcher.Driver().Records()[0].done);
+    watcher.Run(dialog.m_hWnd, {qortest::Key(VK_ESCAPE)});
+    EXPECT_FALSE(dialog.IsCancelled());
+    dialog.EnableCancel(true);
+    watcher.Run(dialog.m_hWnd, {qortest::Key(VK_ESCAPE)});
+    EXPECT_TRUE(dialog.IsCancelled());
+    EXPECT_FALSE(ButtonEnabled(dialog.m_hWnd, IDCANCEL));
     EXPECT_TRUE(watcher.Problems().empty());
-    EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd));
-    EXPECT_FALSE(IsWindowEnabled(hTop));
 }
 
 // Counts the messages that reach its window.
