@@ -269,7 +269,8 @@ int __cdecl q9sim_BlobSet(unsigned long long id, const void* bytes, unsigned siz
 const char* __cdecl q9sim_Aliases(unsigned long long chartId)
 {
     return Text(Control([&](Simulator& sim) {
-        q9::Json aliases = q9::Json::object();
+        // Keyed like the chart's map, by name: each insert is a lookup, not a walk.
+        nlohmann::json aliases = nlohmann::json::object();
         for (const auto& alias : sim.engine->Get(chartId, IEC_OBJ_VEK).aliases)
             aliases[alias.first] = alias.second;
         Mine().text = aliases.dump();
