@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -35,7 +36,7 @@ int ControlId(const std::string& text)
 std::string FieldOf(const qortest::ControlView& control, const std::string& field, const std::string& expected)
 {
     if (field == "text")
-        return control.text;
+        return standinkit::Utf8FromAnsi(control.text);
     if (field == "visible")
         return control.visible ? "1" : "0";
     if (field == "enabled")
@@ -127,23 +128,43 @@ std::string ButtonsOf(const qortest::DialogView& view)
     return buttons.empty() ? "none" : buttons;
 }
 
-SeenDialog Describe(const qortest::DialogView& view)
+const char kActionUsage[] =
+    "usage: dialog ACTION ...; actions: click CONTROL [at X,Y], double-click CONTROL [at X,Y] (also with Shift+ "
+    "or Ctrl+ before them), focus CONTROL, type \"TEXT\", "
+    "type CONTROL=TEXT, key KEY, close-box, check CONTROL FIELD=VALUE ...";
+
+// Types the script's text (UTF-8) as a keyboard of the code page does: the
+// characters of the code page, shown as the script wrote them.
+qortest::Action TypeAction(int id, const std::string& text)
+{
+    qortest::Action typed = id ? qortest::Type(id, standinkit::AnsiFromUtf8(text))
+                               : qortest::Type(standinkit::AnsiFromUtf8(text));
+    typed.name = (id ? qortest::Type(id, text) : qortest::Type(text)).name;
+    return typed;
+}
+
+} // namespace
+
+SeenDialog DialogAnswerer::Describe(const qortest::DialogView& view) const
 {
     SeenDialog d;
-    d.caption = view.caption;
+    d.caption = standinkit::Utf8FromAnsi(view.caption);
+    char owner[256] = "";
+    if (!view.owner)
+        d.owner = "null";
+    else if (view.owner == m_hMainWindow)
+        d.owner = "main";
+    else if (GetWindowTextA(view.owner, owner, sizeof owner) > 0)
+        d.owner = standinkit::Dumped(standinkit::Utf8FromAnsi(owner));
+    else
+        d.owner = standinkit::Value<HWND>::Show(view.owner).get<std::string>();
     for (const qortest::ControlView& c : view.controls)
         if (!c.text.empty() && !IsButton(c))
-            d.texts.push_back(c.text);
+            d.texts.push_back(standinkit::Utf8FromAnsi(c.text));
     d.icon = IconName(view);
     d.buttons = ButtonsOf(view);
     return d;
 }
-
-const char kActionUsage[] =
-    "usage: dialog ACTION ...; actions: click CONTROL, double-click CONTROL, focus CONTROL, type \"TEXT\", "
-    "type CONTROL=TEXT, key KEY, close-box, check CONTROL FIELD=VALUE ...";
-
-} // namespace
 
 DialogAnswerer::DialogAnswerer(bool ownDesktop)
     : m_driver([this](const qortest::DialogView& view) { return Plan(view); }, 20000, ownDesktop)
@@ -181,10 +202,25 @@ void DialogAnswerer::QueueActions(const std::vector<Word>& words)
         const std::string& verb = word.text;
         if (word.HasOp() || word.quoted)
             throw ScriptError("\"" + verb + "\" is no action; " + kActionUsage);
-        if (verb == "click") {
-            entry.actions.push_back(qortest::Click(control("click")));
-        } else if (verb == "double-click") {
-            entry.actions.push_back(qortest::DoubleClick(control("double-click")));
+        UINT modifiers = 0;
+        const std::string mouseVerb = qortest::TakeModifiers(verb, modifiers);
+        if (mouseVerb == "click" || mouseVerb == "double-click") {
+            if (modifiers & ~(qortest::kShift | qortest::kCtrl))
+                throw ScriptError("\"" + verb + "\": a click takes Shift+ and Ctrl+ only");
+            const int id = control(mouseVerb);
+            // At a point of the control's client area, or at its centre.
+            POINT at = {-1, -1};
+            if (i < words.size() && !words[i].HasOp() && !words[i].quoted && words[i].text == "at") {
+                int x = -1, y = -1, n = 0;
+                const std::string point = i + 1 < words.size() && !words[i + 1].HasOp() ? words[i + 1].text : "";
+                if (std::sscanf(point.c_str(), "%d,%d%n", &x, &y, &n) != 2 || n != static_cast<int>(point.size()) ||
+                    x < 0 || y < 0)
+                    throw ScriptError("at takes a point of the control: X,Y in pixels from its top left corner");
+                at = POINT{x, y};
+                i += 2;
+            }
+            entry.actions.push_back(mouseVerb == "click" ? qortest::Click(id, at, modifiers)
+                                                         : qortest::DoubleClick(id, at, modifiers));
         } else if (verb == "focus") {
             entry.actions.push_back(qortest::Focus(control("focus")));
         } else if (verb == "type") {
@@ -192,9 +228,9 @@ void DialogAnswerer::QueueActions(const std::vector<Word>& words)
                 throw ScriptError(kActionUsage);
             const Word& what = words[i++];
             if (what.HasOp() && what.op == "=" && ControlId(what.key))
-                entry.actions.push_back(qortest::Type(ControlId(what.key), what.value));
+                entry.actions.push_back(TypeAction(ControlId(what.key), what.value));
             else if (!what.HasOp())
-                entry.actions.push_back(qortest::Type(what.text));
+                entry.actions.push_back(TypeAction(0, what.text));
             else
                 throw ScriptError("type takes \"TEXT\" or CONTROL=TEXT");
         } else if (verb == "key") {
@@ -251,9 +287,10 @@ qortest::Actions DialogAnswerer::Plan(const qortest::DialogView& view)
 {
     const SeenDialog seen = Describe(view);
     const std::string answer = m_queue.empty() ? "(no answer)" : m_queue.front().answer;
+    m_owners[view.hwnd] = seen.owner;
     const standinkit::Json logged = {{"library", "dialog"}, {"function", "dialog"}, {"kind", "dialog"},
-                                   {"caption", standinkit::Utf8FromAnsi(seen.caption)}, {"icon", seen.icon},
-                                   {"buttons", seen.buttons}, {"answer", answer}};
+                                   {"caption", seen.caption}, {"icon", seen.icon},
+                                   {"buttons", seen.buttons}, {"answer", answer}, {"owner", seen.owner}};
     standinkit_End(standinkit_Begin(standinkit::Dumped(logged).c_str()), "{}");
     if (m_queue.empty())
         return {qortest::Cancel("no answer was queued for it")};
@@ -268,6 +305,9 @@ std::vector<SeenDialog> DialogAnswerer::TakeSeen()
     std::vector<SeenDialog> seen;
     for (const qortest::DialogDriver::Record& r : m_driver.TakeRecords()) {
         SeenDialog d = Describe(r.opened);
+        auto owner = m_owners.find(r.opened.hwnd);
+        if (owner != m_owners.end())
+            d.owner = owner->second;
         auto answer = m_answers.find(r.opened.hwnd);
         if (answer != m_answers.end()) {
             d.answer = answer->second.answer;
@@ -278,6 +318,7 @@ std::vector<SeenDialog> DialogAnswerer::TakeSeen()
         seen.push_back(d);
     }
     m_answers.clear();
+    m_owners.clear();
     return seen;
 }
 

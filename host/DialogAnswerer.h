@@ -19,9 +19,11 @@
 
 namespace qorhost {
 
+// Texts are UTF-8, converted from the code page of the module's windows.
 struct SeenDialog
 {
     std::string caption;
+    std::string owner;                // "main" (the host's window), "null", or the owner's caption in quotes
     std::vector<std::string> texts;   // of the controls that are no buttons, in order
     std::string icon;                 // "hand", "question", "exclamation", "asterisk", "k4plugrs:ID", "other", "none"
     std::string buttons;              // the push buttons it shows, by their texts: "OK,Cancel"
@@ -38,6 +40,9 @@ public:
     explicit DialogAnswerer(bool ownDesktop);
     DialogAnswerer(const DialogAnswerer&) = delete;
     DialogAnswerer& operator=(const DialogAnswerer&) = delete;
+
+    // The host's window, which owners name "main".
+    void SetMainWindow(HWND hMainWindow) { m_hMainWindow = hMainWindow; }
 
     // A button name (OK, Cancel, Yes, No, Abort, Retry, Ignore, Close, Help),
     // "close-box" or a control id; false for a name it does not know.
@@ -65,9 +70,12 @@ private:
     };
 
     qortest::Actions Plan(const qortest::DialogView& view);
+    SeenDialog Describe(const qortest::DialogView& view) const;
 
     std::deque<Entry> m_queue;
     std::map<HWND, Entry> m_answers;   // by dialog, the entries given
+    std::map<HWND, std::string> m_owners;   // by dialog, its owner as it opened
+    HWND m_hMainWindow = nullptr;
     qortest::DialogDriver m_driver;
 };
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "classlib/exception.h"
+#include "standinkit/Text.h"
 
 namespace qorhost {
 
@@ -70,7 +71,7 @@ const TableEntry EXPORT_TABLE[] = {
 const size_t MAX_WORDS = 20;
 // Words of a 64-bit id: two stack words on x86 (low first), one slot on x64.
 const size_t ID_WORDS = sizeof(unsigned long long) / sizeof(ArgWord);
-// Bytes behind every buffer and array that the host watches for writes, and what it fills them with.
+// Bytes before and behind every buffer and array that the host watches for writes, and what it fills them with.
 const size_t kGuardBytes = 256;
 const unsigned char kGuardByte = 0xA5;
 // The largest buffer a script can ask for.
@@ -160,33 +161,34 @@ unsigned long long Number(const Param& param, const std::string& text)
     return value;
 }
 
-std::string TextOf(const Param& param, const std::vector<unsigned char>& storage, size_t size)
+std::string TextOf(const Param& param, const unsigned char* storage, size_t size)
 {
     switch (param.type) {
     case ParamType::PtrU16: {
         unsigned short v;
-        std::memcpy(&v, storage.data(), sizeof v);
+        std::memcpy(&v, storage, sizeof v);
         return std::to_string(v);
     }
     case ParamType::PtrU32: {
         UINT32 v;
-        std::memcpy(&v, storage.data(), sizeof v);
+        std::memcpy(&v, storage, sizeof v);
         return std::to_string(v);
     }
     case ParamType::PtrInt: {
         INT32 v;
-        std::memcpy(&v, storage.data(), sizeof v);
+        std::memcpy(&v, storage, sizeof v);
         return std::to_string(v);
     }
     case ParamType::Chars: {
-        const char* p = reinterpret_cast<const char*>(storage.data());
-        return std::string(p, strnlen(p, size));
+        // The module's text, in the code page, as the host's UTF-8.
+        const char* p = reinterpret_cast<const char*>(storage);
+        return standinkit::Utf8FromAnsi(p, strnlen(p, size));
     }
     case ParamType::Words: {
         std::string text;
         for (size_t i = 0; i + 1 < size; i += 2) {
             unsigned short v;
-            std::memcpy(&v, storage.data() + i, sizeof v);
+            std::memcpy(&v, storage + i, sizeof v);
             text += (i ? "," : "") + std::to_string(v);
         }
         return text;
@@ -245,6 +247,11 @@ const ExportInfo* FindExport(const std::string& name)
         if (info.name == name)
             return &info;
     return nullptr;
+}
+
+unsigned char* ExportCall::Slot::Value()
+{
+    return storage.data() + kGuardBytes;
 }
 
 ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, const ArgumentContext& context)
@@ -320,16 +327,18 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
                 m_words.push_back(0);
                 break;
             }
+            slot.size = param.type == ParamType::Chars    ? count
+                        : param.type == ParamType::Words  ? 2 * count
+                        : param.type == ParamType::PtrU16 ? 2
+                                                          : 4;
+            slot.storage.assign(kGuardBytes + slot.size + kGuardBytes, kGuardByte);
+            unsigned char* pValue = slot.Value();
+            std::fill_n(pValue, slot.size, 0);
             if (param.type == ParamType::Chars) {
-                slot.size = count;
-                slot.storage.assign(count + kGuardBytes, kGuardByte);
-                std::fill_n(slot.storage.begin(), count, 0);
-                std::memcpy(slot.storage.data(), value.data(), std::min(value.size(), count));
+                const std::string preset = standinkit::AnsiFromUtf8(value);
+                std::memcpy(pValue, preset.data(), std::min(preset.size(), count));
                 slot.shown = Quoted(value);
             } else if (param.type == ParamType::Words) {
-                slot.size = 2 * count;
-                slot.storage.assign(slot.size + kGuardBytes, kGuardByte);
-                std::fill_n(slot.storage.begin(), slot.size, 0);
                 std::stringstream items(value);
                 std::string item;
                 for (size_t i = 0; std::getline(items, item, ','); ++i) {
@@ -337,15 +346,13 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
                         throw ScriptError("parameter " + param.name + ": more than " + std::to_string(count) +
                                           " words");
                     unsigned short v = static_cast<unsigned short>(Number(param, Trim(item)));
-                    std::memcpy(slot.storage.data() + 2 * i, &v, sizeof v);
+                    std::memcpy(pValue + 2 * i, &v, sizeof v);
                 }
             } else {
-                slot.size = param.type == ParamType::PtrU16 ? 2 : 4;
-                slot.storage.assign(slot.size + kGuardBytes, kGuardByte);
                 UINT32 v = static_cast<UINT32>(word ? Number(param, value) : 0);
-                std::memcpy(slot.storage.data(), &v, slot.size);
+                std::memcpy(pValue, &v, slot.size);
             }
-            m_words.push_back(reinterpret_cast<ArgWord>(slot.storage.data()));
+            m_words.push_back(reinterpret_cast<ArgWord>(pValue));
             break;
         }
         }
@@ -372,24 +379,28 @@ int ExportCall::Invoke(FARPROC entry)
         status = call(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],
                       w[15], w[16], w[17], w[18], w[19]);
     } catch (const std::exception& e) {
-        m_escaped = std::string("std::exception \"") + e.what() + "\"";
+        m_escaped = "std::exception \"" + standinkit::Utf8FromAnsi(e.what()) + "\"";
     } catch (CException* e) {
         char text[256] = "";
         e->GetErrorMessage(text, sizeof text);
-        m_escaped = std::string("class library exception \"") + text + "\"";
+        m_escaped = "class library exception \"" + standinkit::Utf8FromAnsi(text) + "\"";
         e->Delete();
     } catch (...) {
         m_escaped = "an exception of no known class";
     }
-    for (const Slot& slot : m_slots) {
+    for (Slot& slot : m_slots) {
         if (slot.storage.empty())
             continue;
-        m_outputs[slot.param->name] = TextOf(*slot.param, slot.storage, slot.size);
+        m_outputs[slot.param->name] = TextOf(*slot.param, slot.Value(), slot.size);
+        // How far the export wrote beyond each end of the value: to the farthest changed guard byte.
+        size_t underrun = kGuardBytes;
+        while (underrun > 0 && slot.storage[kGuardBytes - underrun] == kGuardByte)
+            --underrun;
         size_t overrun = kGuardBytes;
-        while (overrun > 0 && slot.storage[slot.size + overrun - 1] == kGuardByte)
+        while (overrun > 0 && slot.storage[kGuardBytes + slot.size + overrun - 1] == kGuardByte)
             --overrun;
-        if (overrun)
-            m_outputs[slot.param->name + ".overrun"] = std::to_string(overrun);
+        m_outputs[slot.param->name + ".underrun"] = std::to_string(underrun);
+        m_outputs[slot.param->name + ".overrun"] = std::to_string(overrun);
     }
     if (!m_escaped.empty())
         return 1;
@@ -421,9 +432,12 @@ std::string ExportCall::OutputText() const
             continue;
         text += (text.empty() ? "" : " ") + slot.param->name + "=" +
                 (slot.param->type == ParamType::Chars ? Quoted(it->second) : it->second);
-        auto overrun = m_outputs.find(slot.param->name + ".overrun");
-        if (overrun != m_outputs.end())
-            text += " " + overrun->first + "=" + overrun->second;
+        // Writes beyond the value, shown where there were any.
+        for (const char* guard : {".underrun", ".overrun"}) {
+            auto written = m_outputs.find(slot.param->name + guard);
+            if (written != m_outputs.end() && written->second != "0")
+                text += " " + written->first + "=" + written->second;
+        }
     }
     return text;
 }

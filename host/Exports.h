@@ -75,9 +75,10 @@ public:
     std::string ArgumentText() const;
     // Values of the pointer and buffer arguments after the call, by name:
     // numbers in decimal, texts as they are, word arrays comma-separated; and
-    // NAME.overrun, the bytes the export wrote behind the end of a buffer.
+    // NAME.underrun and NAME.overrun, how many bytes before the start and
+    // behind the end of the value the export wrote into (0 for none).
     const std::map<std::string, std::string>& Outputs() const { return m_outputs; }
-    // The same as printed, in parameter order ("name=value ...").
+    // The same as printed, in parameter order ("name=value ..."; an underrun or overrun only when not 0).
     std::string OutputText() const;
 
 private:
@@ -85,10 +86,12 @@ private:
     {
         const Param* param;
         std::string shown;
-        std::vector<unsigned char> storage;  // the value, then a guard zone; empty: by value or null
+        std::vector<unsigned char> storage;  // a guard zone, the value, a guard zone; empty: by value or null
         size_t size = 0;                     // bytes of the value
         bool isNull = false;
         bool given = false;                  // by the script (else the default)
+
+        unsigned char* Value();              // the value in storage
     };
 
     const ExportInfo& m_info;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,10 +10,12 @@
 #include <iostream>
 
 #include "Sweep.h"
+#include "SystemCalls.h"
 #include "k4chrtfn_control.h"
 #include "k4livfns_control.h"
 #include "k4setlib.h"
 #include "q9sim.h"
+#include "standinkit.h"
 #include "standinkit/Text.h"
 
 namespace qorhost {
@@ -21,10 +24,32 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A text of the module (ANSI) as UTF-8 in quotes.
+// A text in quotes. The host's texts are UTF-8: those of the module and the
+// engine are converted from the code page where they reach the host.
 std::string Quoted(const std::string& text)
 {
-    return Json(standinkit::Utf8FromAnsi(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The engine's reason for a refusal, as UTF-8.
+std::string EngineError()
+{
+    return standinkit::Utf8FromAnsi(q9sim_LastError());
+}
+
+// An object of the engine by its path as a script writes it; 0 for none.
+unsigned long long EngineId(const std::string& path)
+{
+    return q9sim_Id(standinkit::AnsiFromUtf8(path).c_str());
+}
+
+// An object of the engine in the JSON form of its dumps.
+Json DumpOf(unsigned long long id)
+{
+    const char* dumped = q9sim_DumpObject(id);
+    if (!dumped)
+        throw ScriptError("the engine cannot dump the object: " + EngineError());
+    return Json::parse(dumped);
 }
 
 // The words from index on, joined by blanks.
@@ -105,6 +130,7 @@ Host::Host(const std::string& scriptPath, const HostOptions& options)
     m_scriptFolder = slash == std::string::npos ? std::string() : scriptPath.substr(0, slash + 1);
     m_hWindow = CreateWindowExA(0, "STATIC", "QOR host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                                 nullptr, nullptr);
+    m_answerer.SetMainWindow(m_hWindow);
     if (options.sweep)
         m_sweep.reset(new Sweep(m_answerer, options.runLimitSeconds));
 }
@@ -183,6 +209,7 @@ void Host::Do(const Step& step)
         {"copy", &Host::Copy},
         {"move", &Host::Move},
         {"symbols", &Host::Symbols},
+        {"com", &Host::Com},
     };
     auto it = handlers.find(step.words[0].text);
     if (it == handlers.end())
@@ -202,12 +229,21 @@ void Host::Project(const std::vector<Word>& words)
     RequireCount(words, 2, 2, "project FILE");
     std::string path = ScriptRelative(words[1].text);
     if (q9sim_LoadFile(path.c_str()) != 0)
-        throw ScriptError(std::string("the engine refuses the project: ") + q9sim_LastError());
+        throw ScriptError("the engine refuses the project: " + EngineError());
     m_projectLoaded = true;
+    NewScenario();
     if (m_sweep)
         m_sweep->OnProjectLoaded();
     Json doc = Json::parse(q9sim_Dump());
     std::cout << "project " << words[1].text << ": \"" << doc["project"].value("name", "") << "\"" << std::endl;
+}
+
+void Host::NewScenario()
+{
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(K4TL_GetRegKeyRoot()) + "\\QOR").c_str());
+    standinkit_ClearOutcomes(nullptr);
+    K4CF_Reset();
+    k4livfns_Reset();
 }
 
 void Host::Load(const std::vector<Word>& words)
@@ -216,12 +252,27 @@ void Host::Load(const std::vector<Word>& words)
     if (m_hModule)
         throw ScriptError("the module is loaded already");
     m_moduleName = words.size() > 1 ? words[1].text : "ExtFuncs.dll";
+    // A bare name is searched for as LoadLibrary does; a name with a folder is
+    // a file of the script's folder, whose own DLLs are looked for beside it first.
+    const bool hasFolder = m_moduleName.find_first_of("\\/") != std::string::npos;
+    std::string path = hasFolder ? ScriptRelative(m_moduleName) : m_moduleName;
+    if (hasFolder) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        char full[MAX_PATH] = "";
+        const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+        if (n > 0 && n < MAX_PATH)
+            path = full;
+    }
     BeginStep("load", false);
-    m_hModule = LoadLibraryA(m_moduleName.c_str());
+    m_hModule = hasFolder ? LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                          : LoadLibraryA(path.c_str());
     DWORD error = GetLastError();
+    if (m_hModule)
+        WatchSystemCalls(m_hModule);
     EndStep(0, "load " + m_moduleName, {}, m_hModule ? "loaded" : "");
     if (!m_hModule)
-        throw ScriptError("cannot load " + m_moduleName + " (error " + std::to_string(error) + ")");
+        throw ScriptError("cannot load " + (hasFolder ? path : m_moduleName) + " (error " + std::to_string(error) +
+                          ")");
 }
 
 void Host::UnloadStep(const std::vector<Word>& words)
@@ -300,14 +351,25 @@ void Host::EndStep(int status, const std::string& callText, const std::map<std::
     }
     ShowCallLog(stepText);
 
+    std::string failure;
     for (const SeenDialog& d : m_last.dialogs)
         if (!d.problem.empty())
-            throw ExpectationFailed("dialog " + Quoted(d.caption) + ": " + d.problem);
-    if (m_answerer.Queued()) {
-        size_t left = m_answerer.Queued();
-        m_answerer.ClearQueue();
-        throw ExpectationFailed(std::to_string(left) + " queued answer(s) found no dialog");
+            failure += (failure.empty() ? "" : "; ") + ("dialog " + Quoted(d.caption) + ": " + d.problem);
+    if (const size_t left = m_answerer.Queued())
+        failure += (failure.empty() ? "" : "; ") + std::to_string(left) + " queued answer(s) found no dialog";
+    if (failure.empty())
+        return;
+    // The step went otherwise than the script meant: what was queued for it and
+    // is left goes with it, so that the next step starts as the script wrote it.
+    m_answerer.ClearQueue();
+    const std::vector<std::string> dropped = DropNextOutcomes();
+    if (!dropped.empty()) {
+        failure += "; the next answer(s) of";
+        for (const std::string& function : dropped)
+            failure += " " + function;
+        failure += " were not used and are dropped";
     }
+    throw ExpectationFailed(failure);
 }
 
 void Host::ShowCallLog(const std::string& stepText)
@@ -352,6 +414,8 @@ void Host::Expect(const std::vector<Word>& words)
         ExpectChildren(rest);
     else if (!first.HasOp() && first.text == "calls")
         ExpectCalls(rest);
+    else if (first.HasOp() && first.key.compare(0, 4, "com.") == 0)
+        ExpectCom(rest);
     else
         ExpectOfStep(rest);
 }
@@ -387,6 +451,8 @@ void Host::ExpectOfStep(const std::vector<Word>& words)
                 actual = dialog->icon;
             } else if (field == "buttons") {
                 actual = dialog->buttons;
+            } else if (field == "owner") {
+                actual = dialog->owner;
             } else {
                 known = false;
             }
@@ -410,7 +476,7 @@ void Host::ExpectObject(const std::vector<Word>& words, bool exists)
         throw ScriptError("usage: expect [no] object PATH [member=value ...]");
     RequireEngine();
     const std::string& path = words[1].text;
-    unsigned long long id = q9sim_Id(path.c_str());
+    unsigned long long id = EngineId(path);
     if (!exists) {
         if (id)
             throw ExpectationFailed("object " + Quoted(path) + " exists");
@@ -418,7 +484,7 @@ void Host::ExpectObject(const std::vector<Word>& words, bool exists)
     }
     if (!id)
         throw ExpectationFailed("no object " + Quoted(path));
-    Json node = Json::parse(q9sim_DumpObject(id));
+    Json node = DumpOf(id);
     for (size_t i = 2; i < words.size(); ++i) {
         const Word& w = words[i];
         if (!w.HasOp())
@@ -435,10 +501,10 @@ void Host::ExpectChildren(const std::vector<Word>& words)
     if (words.size() < 2)
         throw ScriptError("usage: expect children PATH [NAME ...]");
     RequireEngine();
-    unsigned long long id = q9sim_Id(words[1].text.c_str());
+    unsigned long long id = EngineId(words[1].text);
     if (!id)
         throw ExpectationFailed("no object " + Quoted(words[1].text));
-    Json node = Json::parse(q9sim_DumpObject(id));
+    Json node = DumpOf(id);
     std::vector<std::string> actual, expected;
     for (const Json& child : node.value("children", Json::array()))
         actual.push_back(child["name"].get<std::string>());
@@ -456,7 +522,8 @@ void Host::ExpectCalls(const std::vector<Word>& words)
     for (size_t i = 1; i < words.size(); ++i) {
         const Word& w = words[i];
         if (!w.HasOp() || !IsKnownFunction(w.key))
-            throw ScriptError("\"" + w.text + "\": expect calls FUNCTION=COUNT, of a stand-in or engine function");
+            throw ScriptError("\"" + w.text + "\": expect calls FUNCTION=COUNT, of a function of a stand-in or the "
+                              "engine, a method of a COM stand-in or a Windows function that the host logs");
         int n = 0;
         for (const LibraryCall& c : m_last.calls)
             n += c.kind != "dialog" && c.function == w.key;
@@ -513,7 +580,8 @@ void Host::Registry(const std::vector<Word>& words)
         return;
     }
     if (words[2].quoted) {
-        if (K4TL_K4PutKeyData("\\QOR", words[1].text.c_str(), 0, words[2].text.c_str()) != 0)
+        const std::string text = standinkit::AnsiFromUtf8(words[2].text);
+        if (K4TL_K4PutKeyData("\\QOR", words[1].text.c_str(), 0, text.c_str()) != 0)
             throw ScriptError("cannot write " + words[1].text);
         return;
     }
@@ -625,7 +693,7 @@ void Host::Fault(const std::vector<Word>& words)
             throw ScriptError(std::string("usage: ") + usage);
     }
     if (q9sim_FaultAdd(words[1].text.c_str(), result, nth, objectId, run) != 0)
-        throw ScriptError(q9sim_LastError());
+        throw ScriptError(EngineError());
     if (m_sweep)
         m_sweep->OnScriptFault();
 }
@@ -698,7 +766,7 @@ void Host::Show(const std::vector<Word>& words)
 unsigned long long Host::ResolveId(const std::string& path) const
 {
     RequireEngine();
-    unsigned long long id = q9sim_Id(path.c_str());
+    unsigned long long id = EngineId(path);
     if (!id)
         throw ScriptError("no object " + Quoted(path) + " in the project");
     return id;

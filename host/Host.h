@@ -65,6 +65,9 @@ private:
     void Do(const Step& step);
     void Echo(const std::vector<Word>& words);
     void Project(const std::vector<Word>& words);
+    // What a project step clears besides the engine: the module's registry values
+    // and the answers that the stand-ins were given (docs/scripted-host.md).
+    void NewScenario();
     void Load(const std::vector<Word>& words);
     void UnloadStep(const std::vector<Word>& words);
     void Unload(const char* why);
@@ -85,9 +88,12 @@ private:
     void Copy(const std::vector<Word>& words);
     void Move(const std::vector<Word>& words);
     // The COM stand-ins (HostComStandIns.cpp): registered for the run, the
-    // symbol browser's table.
+    // symbol browser's table, the answers of their methods and refused
+    // classes, and the values a script expects of them.
     static bool RegisterComStandIns();
     void Symbols(const std::vector<Word>& words);
+    void Com(const std::vector<Word>& words);
+    void ExpectCom(const std::vector<Word>& words);
 
     // Starts and ends the record of a step; ending prints it and fails the
     // step for a dialog that its answer did not close.

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "q9sim.h"
+#include "standinkit/Text.h"
 
 namespace qorhost {
 
@@ -18,7 +19,12 @@ namespace {
 std::string PathText(unsigned long long id)
 {
     const char* path = q9sim_Path(id);
-    return path ? path : "";
+    return path ? standinkit::Utf8FromAnsi(path) : "";
+}
+
+std::string EngineRefusal(const char* what)
+{
+    return std::string("the engine refuses the ") + what + ": " + standinkit::Utf8FromAnsi(q9sim_LastError());
 }
 
 } // namespace
@@ -36,7 +42,7 @@ void Host::Copy(const std::vector<Word>& words)
     for (size_t i = 3; i < words.size(); ++i) {
         const Word& w = words[i];
         if (w.key == "name" && w.op == "=") {
-            name = w.value;
+            name = standinkit::AnsiFromUtf8(w.value);
             bNamed = true;
         } else if (!w.HasOp() && w.text == "blobs") {
             flags |= Q9SIM_COPY_BLOBS;
@@ -48,7 +54,7 @@ void Host::Copy(const std::vector<Word>& words)
     }
     const unsigned long long copyId = q9sim_Copy(objectId, newParentId, bNamed ? name.c_str() : nullptr, flags);
     if (copyId == 0)
-        throw ScriptError(std::string("the engine refuses the copy: ") + q9sim_LastError());
+        throw ScriptError(EngineRefusal("copy"));
     std::cout << "copy " << words[1].text << " -> " << PathText(copyId) << std::endl;
 }
 
@@ -58,7 +64,7 @@ void Host::Move(const std::vector<Word>& words)
         Usage("move PATH NEWPARENT");
     const unsigned long long movedId = q9sim_Move(ResolveId(words[1].text), ResolveId(words[2].text));
     if (movedId == 0)
-        throw ScriptError(std::string("the engine refuses the move: ") + q9sim_LastError());
+        throw ScriptError(EngineRefusal("move"));
     std::cout << "move " << words[1].text << " -> " << PathText(movedId) << std::endl;
 }
 

@@ -41,18 +41,21 @@ void SplitOperator(Word& word, const std::string& raw, const std::vector<bool>& 
 std::vector<Word> SplitLine(const std::string& line, int number)
 {
     std::vector<Word> words;
+    // The text of an echo runs to the end of its line: "#" is part of it there.
+    bool echo = false;
+    auto comment = [&](size_t at) { return line[at] == '#' && !echo; };
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && IsBlank(line[i]))
             ++i;
-        if (i >= line.size() || line[i] == '#')
+        if (i >= line.size() || comment(i))
             break;
         // raw keeps the quote characters (as unquoted marks) so the operator split sees them.
         std::string raw;
         std::vector<bool> inQuotes;
         Word word;
         bool quoted = false;
-        while (i < line.size() && (quoted || (!IsBlank(line[i]) && line[i] != '#'))) {
+        while (i < line.size() && (quoted || (!IsBlank(line[i]) && !comment(i)))) {
             char c = line[i++];
             if (c == '"') {
                 quoted = !quoted;
@@ -75,6 +78,8 @@ std::vector<Word> SplitLine(const std::string& line, int number)
                 word.text += raw[k];
         SplitOperator(word, raw, inQuotes);
         words.push_back(word);
+        if (words.size() == 1)
+            echo = !word.quoted && word.text == "echo";
     }
     return words;
 }

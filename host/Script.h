@@ -1,6 +1,7 @@
 #pragma once
 // The host script: one step per line; words separated by blanks, texts with
-// blanks in double quotes, "#" starts a comment. A word may be a setting,
+// blanks in double quotes, "#" starts a comment (but for the text of an echo,
+// which runs to the end of its line). A word may be a setting,
 // name=value, name!=value or name~value (contains).
 
 #include <stdexcept>

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "SystemCalls.h"
+#include "k4vekacc_control.h"
 #include "q9sim.h"
 #include "standinkit.h"
 #include "standinkit/Call.h"
@@ -47,13 +49,27 @@ bool ParseEngineId(const std::string& text, unsigned long long& id)
     return false;
 }
 
-// The path of an object of the engine; "" when the id names none.
+// The path of an object of the engine (UTF-8); "" when the id names none.
 std::string PathOf(unsigned long long id)
 {
     if (!id || q9sim_Kind(id) < 0)
         return std::string();
     const char* path = q9sim_Path(id);
-    return path ? (*path ? path : "(project)") : std::string();
+    return path ? (*path ? standinkit::Utf8FromAnsi(path) : "(project)") : std::string();
+}
+
+// A 16-byte id of the project access: GUID_NULL, the path of the engine
+// object it stands for, or its text.
+std::string GuidShown(const std::string& text)
+{
+    std::wstring wide(text.begin(), text.end());
+    GUID guid = GUID_NULL;
+    if (FAILED(IIDFromString(&wide[0], &guid)))
+        return text;
+    if (IsEqualGUID(guid, GUID_NULL))
+        return "GUID_NULL";
+    const std::string path = PathOf(k4vekacc_ObjectOf(&guid));
+    return path.empty() ? text : path;
 }
 
 std::string Hex(unsigned long long n)
@@ -101,6 +117,11 @@ std::string ValueShown(const Json& value, const std::string& type, const Shown& 
     if (value.is_null())
         return "null";
     const std::string base = BaseType(type);
+    std::string system;
+    if (ShowSystemValue(base, value, system))
+        return system;
+    if (base == "guid" && value.is_string())
+        return GuidShown(value.get<std::string>());
     unsigned long long id = 0;
     if (base == "id" && (value.is_number_unsigned() || value.is_string())) {
         if (value.is_string() && !ParseEngineId(value.get<std::string>(), id))
@@ -283,9 +304,54 @@ standinkit::Signature OutcomeSignature(const std::string& function)
     if (text.empty() || !standinkit::ParseSignature(text, signature))
         throw ScriptError("\"" + function + "\" is no function of a stand-in library (docs/scripted-host.md)");
     if (signature.result == "hresult")
-        throw ScriptError(function + " is a method of a COM stand-in; it takes no outcomes");
+        throw ScriptError(function + " is a method of a COM stand-in; the com step sets its answers");
+    if (IsSystemCall(function))
+        throw ScriptError(function + " is a Windows function that the host logs; it takes no outcomes");
     return signature;
 }
+
+// "STEP FUNCTION default" (at least three words) clears the function's answers
+// and answers true; else first is the index of the first value and once tells
+// whether "next" stands before it.
+bool TakeDefault(const std::vector<Word>& words, size_t& first, bool& once)
+{
+    if (words.size() == 3 && !words[2].HasOp() && words[2].text == "default") {
+        standinkit_ClearOutcomes(words[1].text.c_str());
+        return true;
+    }
+    once = !words[2].HasOp() && words[2].text == "next";
+    first = once ? 3 : 2;
+    return false;
+}
+
+struct NamedHresult
+{
+    const char* name;
+    HRESULT hr;
+};
+
+const NamedHresult kHresults[] = {
+    {"S_OK", S_OK},
+    {"S_FALSE", S_FALSE},
+    {"E_FAIL", E_FAIL},
+    {"E_UNEXPECTED", E_UNEXPECTED},
+    {"E_NOTIMPL", E_NOTIMPL},
+    {"E_OUTOFMEMORY", E_OUTOFMEMORY},
+    {"E_INVALIDARG", E_INVALIDARG},
+    {"E_NOINTERFACE", E_NOINTERFACE},
+    {"E_POINTER", E_POINTER},
+    {"E_HANDLE", E_HANDLE},
+    {"E_ABORT", E_ABORT},
+    {"E_ACCESSDENIED", E_ACCESSDENIED},
+    {"REGDB_E_CLASSNOTREG", REGDB_E_CLASSNOTREG},
+    {"CLASS_E_NOAGGREGATION", CLASS_E_NOAGGREGATION},
+    {"CLASS_E_CLASSNOTAVAILABLE", CLASS_E_CLASSNOTAVAILABLE},
+    {"CO_E_NOTINITIALIZED", CO_E_NOTINITIALIZED},
+    {"DISP_E_EXCEPTION", DISP_E_EXCEPTION},
+    {"DISP_E_MEMBERNOTFOUND", DISP_E_MEMBERNOTFOUND},
+    {"DISP_E_TYPEMISMATCH", DISP_E_TYPEMISMATCH},
+    {"DISP_E_BADPARAMCOUNT", DISP_E_BADPARAMCOUNT},
+};
 
 } // namespace
 
@@ -345,7 +411,8 @@ std::string CallLine(const LibraryCall& call, const Shown& shown)
     }
     if (call.kind == "dialog")
         return text + "dialog " + entry.value("caption", Json("")).dump() + " icon=" + entry.value("icon", "") +
-               " buttons=" + entry.value("buttons", "") + " -> " + entry.value("answer", "");
+               " buttons=" + entry.value("buttons", "") + " -> " + entry.value("answer", "") + "  owner=" +
+               entry.value("owner", "null");
     std::string resultType;
     standinkit::Signature signature;
     if (standinkit::ParseSignature(standinkit_Signature(call.function.c_str()), signature))
@@ -375,14 +442,10 @@ void SetReturns(const std::vector<Word>& words, const std::function<unsigned lon
         throw ScriptError(usage);
     const std::string& function = words[1].text;
     const standinkit::Signature signature = OutcomeSignature(function);
-    if (words.size() == 3 && !words[2].HasOp() && words[2].text == "default") {
-        standinkit_ClearOutcomes(function.c_str());
+    size_t first = 0;
+    bool once = false;
+    if (TakeDefault(words, first, once))
         return;
-    }
-    size_t first = 2;
-    const bool once = !words[2].HasOp() && words[2].text == "next";
-    if (once)
-        ++first;
     Json outcome = Json::object();
     for (size_t i = first; i < words.size(); ++i) {
         const Word& w = words[i];
@@ -405,6 +468,64 @@ void SetReturns(const std::vector<Word>& words, const std::function<unsigned lon
     if (outcome.empty())
         throw ScriptError(usage);
     standinkit_SetOutcome(function.c_str(), once ? 1 : 0, standinkit::Dumped(outcome).c_str());
+}
+
+bool ParseHresult(const std::string& text, HRESULT& hr)
+{
+    for (const NamedHresult& named : kHresults)
+        if (text == named.name) {
+            hr = named.hr;
+            return true;
+        }
+    long long value = 0;
+    if (!standinkit::Value<long long>::Parse(text, value) || value < -0x80000000LL || value > 0xFFFFFFFFLL)
+        return false;
+    hr = static_cast<HRESULT>(value);
+    return true;
+}
+
+void SetComAnswer(const std::vector<Word>& words)
+{
+    const char* usage = "usage: com METHOD [next] hr=HRESULT [status=N] [run] | com METHOD default | "
+                        "com refuse CLASS [hr=HRESULT] | com serve CLASS";
+    if (words.size() < 3 || words[1].HasOp())
+        throw ScriptError(usage);
+    const std::string& method = words[1].text;
+    standinkit::Signature signature;
+    if (!standinkit::ParseSignature(standinkit_Signature(method.c_str()), signature) ||
+        signature.result != "hresult")
+        throw ScriptError("\"" + method + "\" is no method of a COM stand-in (docs/com-standins.md)");
+    size_t first = 0;
+    bool once = false;
+    if (TakeDefault(words, first, once))
+        return;
+    Json outcome = Json::object();
+    for (size_t i = first; i < words.size(); ++i) {
+        const Word& w = words[i];
+        HRESULT hr = S_OK;
+        unsigned long status = 0;
+        if (!w.HasOp() && w.text == "run") {
+            outcome["run"] = "1";
+        } else if (w.op == "=" && w.key == "hr") {
+            if (!ParseHresult(w.value, hr))
+                throw ScriptError(method + ": hr takes an HRESULT (S_OK, S_FALSE, E_FAIL, ... or a number), not \"" +
+                                  w.value + "\"");
+            char text[16];
+            std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+            outcome["hr"] = text;
+        } else if (w.op == "=" && w.key == "status") {
+            if (!signature.Out("status"))
+                throw ScriptError(method + " has no status word to set");
+            if (!standinkit::Value<unsigned long>::Parse(w.value, status))
+                throw ScriptError(method + ": status takes a number, not \"" + w.value + "\"");
+            outcome["status"] = std::to_string(status);
+        } else {
+            throw ScriptError(usage);
+        }
+    }
+    if (!outcome.contains("hr"))
+        throw ScriptError(method + ": an answer gives hr=HRESULT");
+    standinkit_SetOutcome(method.c_str(), once ? 1 : 0, standinkit::Dumped(outcome).c_str());
 }
 
 void SetThrows(const std::vector<Word>& words)
@@ -430,6 +551,24 @@ void SetThrows(const std::vector<Word>& words)
     if (i != words.size() || words[1].HasOp())
         throw ScriptError(usage);
     standinkit_SetOutcome(function.c_str(), once ? 1 : 0, standinkit::Dumped(outcome).c_str());
+}
+
+std::vector<std::string> DropNextOutcomes()
+{
+    std::vector<std::string> dropped;
+    Json all = Json::parse(standinkit_SaveOutcomes(), nullptr, false);
+    if (!all.is_object())
+        return dropped;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        Json& once = it.value()["once"];
+        if (once.is_array() && !once.empty()) {
+            dropped.push_back(it.key());
+            once = Json::array();
+        }
+    }
+    if (!dropped.empty())
+        standinkit_RestoreOutcomes(all.dump().c_str());
+    return dropped;
 }
 
 } // namespace qorhost

@@ -63,5 +63,12 @@ bool IsKnownFunction(const std::string& function);
 // and "throws FUNCTION [next] [KIND] [TEXT]" (docs/scripted-host.md); ids by path.
 void SetReturns(const std::vector<Word>& words, const std::function<unsigned long long(const std::string&)>& resolveId);
 void SetThrows(const std::vector<Word>& words);
+// Drops the answers that returns and throws steps set for the next call and no
+// call took; the functions they were for, in name order.
+std::vector<std::string> DropNextOutcomes();
+// The answer of a COM stand-in's method: "com METHOD [next] hr=HRESULT [status=N] [run] | com METHOD default".
+void SetComAnswer(const std::vector<Word>& words);
+// An HRESULT by its name (S_OK, E_FAIL, REGDB_E_CLASSNOTREG ...) or as a number; false for another text.
+bool ParseHresult(const std::string& text, HRESULT& hr);
 
 } // namespace qorhost

@@ -237,12 +237,13 @@ void Sweep::Run(const SweptCall& call, const std::string& label, const std::vect
             m_answerer.QueueAgain(dialog);
     ExportCall again(call.info, args, call.context);
 
-    std::cout << "    sweep " << label << std::flush;
+    // The run's line follows the run, so that what the module prints meanwhile stands on lines of its own.
+    std::cout.flush();
     // A fault can keep a dialog open after the script's actions (a refused OK):
     // it is cancelled after a short wait.
     const DWORD timeout = m_answerer.Timeout();
     m_answerer.SetTimeout(RERUN_DIALOG_TIMEOUT_MS);
-    Arm(call.info.name + ", run " + label);
+    Arm(call.info.name, label);
     const int status = again.Invoke(call.entry);
     Disarm();
     m_answerer.SetTimeout(timeout);
@@ -273,6 +274,7 @@ void Sweep::Run(const SweptCall& call, const std::string& label, const std::vect
     ++m_changes[change];
     m_notReached += bReached ? 0 : 1;
 
+    std::cout << "    sweep " << label;
     if (again.Escaped().empty())
         std::cout << " -> " << status;
     else
@@ -331,10 +333,11 @@ int Sweep::Finish()
 
 // ---- Watchdog and crash filter ----
 
-void Sweep::Arm(const std::string& what)
+void Sweep::Arm(const std::string& exportName, const std::string& label)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_current = what;
+    m_current = exportName + ", run " + label;
+    m_currentLabel = label;
     m_runStart = GetTickCount64();
 }
 
@@ -342,11 +345,16 @@ void Sweep::Disarm()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_current.clear();
+    m_currentLabel.clear();
 }
 
-void Sweep::Abort(const std::string& why)
+void Sweep::Abort(const std::string& label, const std::string& why)
 {
-    std::cout << std::endl << "sweep: " << why << std::endl;
+    // The run's line, which would have followed the run, names it.
+    std::cout << std::endl;
+    if (!label.empty())
+        std::cout << "    sweep " << label << std::endl;
+    std::cout << "sweep: " << why << std::endl;
     std::cout.flush();
     std::fflush(stdout);
     TerminateProcess(GetCurrentProcess(), 3);
@@ -357,14 +365,17 @@ DWORD WINAPI Sweep::WatchdogMain(LPVOID param)
 {
     Sweep* self = static_cast<Sweep*>(param);
     while (WaitForSingleObject(self->m_hStop, 250) == WAIT_TIMEOUT) {
-        std::string hung;
+        std::string hung, label;
         {
             std::lock_guard<std::mutex> lock(self->m_lock);
-            if (!self->m_current.empty() && GetTickCount64() - self->m_runStart > self->m_runLimitMs)
+            if (!self->m_current.empty() && GetTickCount64() - self->m_runStart > self->m_runLimitMs) {
                 hung = self->m_current;
+                label = self->m_currentLabel;
+            }
         }
         if (!hung.empty())
-            self->Abort("hang: " + hung + " still runs after " + std::to_string(self->m_runLimitMs / 1000) + " s");
+            self->Abort(label,
+                        "hang: " + hung + " still runs after " + std::to_string(self->m_runLimitMs / 1000) + " s");
     }
     return 0;
 }
@@ -375,14 +386,17 @@ LONG WINAPI Sweep::OnCrash(EXCEPTION_POINTERS* pInfo)
     if (!self)
         return EXCEPTION_CONTINUE_SEARCH;
     std::string where = "the script's call";
+    std::string label;
     if (self->m_lock.try_lock()) {
-        if (!self->m_current.empty())
+        if (!self->m_current.empty()) {
             where = self->m_current;
+            label = self->m_currentLabel;
+        }
         self->m_lock.unlock();
     }
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(pInfo->ExceptionRecord->ExceptionCode));
-    self->Abort(std::string("crash (exception ") + code + ") in " + where);
+    self->Abort(label, std::string("crash (exception ") + code + ") in " + where);
 }
 
 } // namespace qorhost

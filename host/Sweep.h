@@ -70,9 +70,10 @@ private:
     void Restore(const std::string& state);
 
     // The watchdog's side: the run under way, and how it ends the host.
-    void Arm(const std::string& what);
+    void Arm(const std::string& exportName, const std::string& label);
     void Disarm();
-    [[noreturn]] void Abort(const std::string& why);
+    // Ends the host: the line of the run under way (its label; "" for none), then why.
+    [[noreturn]] void Abort(const std::string& label, const std::string& why);
     static DWORD WINAPI WatchdogMain(LPVOID self);
     static LONG WINAPI OnCrash(EXCEPTION_POINTERS* pInfo);
 
@@ -99,6 +100,7 @@ private:
 
     std::mutex m_lock;                    // of the two below, shared with the watchdog
     std::string m_current;                // the run under way, "" between runs
+    std::string m_currentLabel;           // its label
     ULONGLONG m_runStart = 0;
     HANDLE m_hStop = nullptr;
     HANDLE m_hWatchdog = nullptr;

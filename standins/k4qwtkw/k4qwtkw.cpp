@@ -35,7 +35,10 @@ std::string Upper(const char* psz)
 
 struct State
 {
-    State() : standIn({"isLangReservedName"}, {"QWTCompilerKeyWords"}) { SetDefaultWords(); }
+    State() : standIn({"hresult isLangReservedName(text context, text name, u32* status)"}, {"QWTCompilerKeyWords"})
+    {
+        SetDefaultWords();
+    }
 
     void SetDefaultWords()
     {

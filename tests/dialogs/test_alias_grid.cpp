@@ -387,7 +387,8 @@ TEST_F(AliasGridNew, NewDuringARefusedEditLeavesThatEditAsItIs)
     ShowSymbol(kLevel);
     User({Click(IDC_NEW), Type("IF"), Key(VK_RETURN)});
     User(Click(IDC_NEW));
-    EXPECT_EQ((Ints{1202, 1202}), Messages()) << "the running edit was checked again";
+    // Checked as the focus went to the button, then again by the new alias's move.
+    EXPECT_EQ((Ints{1202, 1202, 1202}), Messages()) << "the running edit was checked again";
     EXPECT_EQ((std::vector<bool>{true, false}), dialog->results);
     EXPECT_EQ("FillLevel,Level_1,Tank_Level,level_2,", Rows()) << "no second new row";
     EXPECT_EQ("IF", EditorText());
@@ -717,12 +718,16 @@ TEST_F(AliasGridDelete, NothingToDeleteOrNoChangeDoesNothing)
     EXPECT_FALSE(Grid().AliasesChanged());
 }
 
+// Delete while an alias is edited: the edit still runs when the button acts,
+// since the name the user typed was refused as the focus went to the button.
 TEST_F(AliasGridDelete, DeleteDuringARenameRemovesTheOldNameFirst)
 {
     Open();
     ShowSymbol(kLevel);
-    User({ClickRow(2), Click(IDC_RENAME), Type("Level_X"), Click(IDC_DELETE)});
-    EXPECT_EQ((Strings{"BeginObjectChange", "setAlias(,Level_1)", "CommitChanges", "EndObjectChange"}),
+    User({ClickRow(2), Click(IDC_RENAME), Type("Tank_Level"), Click(IDC_DELETE)});
+    EXPECT_EQ(Ints{1200}, Messages());
+    EXPECT_EQ((Strings{"BeginObjectChange", "EndObjectChange", "BeginObjectChange", "setAlias(,Level_1)",
+                       "CommitChanges", "EndObjectChange"}),
               ChangeCalls());
     EXPECT_EQ(Without("Level_1"), ChartAliases());
     EXPECT_EQ("FillLevel,Tank_Level,level_2", Rows());
@@ -735,9 +740,10 @@ TEST_F(AliasGridDelete, DeleteDuringARenameWithOtherRowsSelected)
 {
     Open();
     ShowSymbol(kLevel);
-    User({ClickRow(1), ClickRow(3, qortest::kShift), Click(IDC_RENAME), Type("Fill"), Click(IDC_DELETE)});
-    EXPECT_EQ((Strings{"BeginObjectChange", "setAlias(,FillLevel)", "setAlias(,Tank_Level)", "setAlias(,Level_1)",
-                       "CommitChanges", "EndObjectChange"}),
+    User({ClickRow(1), ClickRow(3, qortest::kShift), Click(IDC_RENAME), Type("Level_1"), Click(IDC_DELETE)});
+    EXPECT_EQ(Ints{1200}, Messages());
+    EXPECT_EQ((Strings{"BeginObjectChange", "EndObjectChange", "BeginObjectChange", "setAlias(,FillLevel)",
+                       "setAlias(,Tank_Level)", "setAlias(,Level_1)", "CommitChanges", "EndObjectChange"}),
               ChangeCalls());
     EXPECT_EQ("level_2", Rows());
     EXPECT_EQ(1u, CurrentRow());
@@ -747,8 +753,11 @@ TEST_F(AliasGridDelete, DeleteDuringANewAliasDropsTheRow)
 {
     Open();
     ShowSymbol(kLevel);
-    User({Click(IDC_NEW), Type("Pu"), Click(IDC_DELETE)});
-    EXPECT_EQ((Strings{"BeginObjectChange", "CommitChanges", "EndObjectChange"}), ChangeCalls());
+    User({Click(IDC_NEW), Type("FillLevel"), Click(IDC_DELETE)});
+    EXPECT_EQ(Ints{1200}, Messages());
+    EXPECT_EQ((Strings{"BeginObjectChange", "EndObjectChange", "BeginObjectChange", "CommitChanges",
+                       "EndObjectChange"}),
+              ChangeCalls());
     EXPECT_EQ(json::parse(kAllAliases), ChartAliases());
     EXPECT_EQ("FillLevel,Level_1,Tank_Level,level_2", Rows());
     EXPECT_EQ(4u, CurrentRow());

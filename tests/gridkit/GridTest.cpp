@@ -75,6 +75,8 @@ void GridTest::TearDown()
     if (GridHwnd()) {
         EXPECT_EQ(0, State().hookExceptions) << "an exception of an override reached the kit";
     }
+    if (hOther)
+        DestroyWindow(hOther);
     if (dialog.m_hWnd)
         DestroyWindow(dialog.m_hWnd);
     GXForceTerminate();
@@ -137,6 +139,15 @@ ROWCOL GridTest::CurrentRow()
     ROWCOL row = 0, col = 0;
     Grid().GetCurrentCell(row, col);
     return row;
+}
+
+HWND GridTest::OtherWindow()
+{
+    if (!hOther)
+        hOther = CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE, 0, 0, 80, 20, nullptr, nullptr, nullptr,
+                                 nullptr);
+    EXPECT_NE(nullptr, hOther);
+    return hOther;
 }
 
 void GridTest::AddRows(ROWCOL nCount)

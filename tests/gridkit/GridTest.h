@@ -90,10 +90,14 @@ protected:
     std::vector<ROWCOL> SelectedRows(BOOL bCanUseCurrentCell = TRUE);
     ROWCOL CurrentRow();
     void AddRows(ROWCOL nCount);   // rows "Row 6" and on
+    // A window outside the dialog that takes the focus, as a message box or
+    // another program's window does; destroyed with the test.
+    HWND OtherWindow();
 
     qortest::DialogWatcher watcher{qortest::Do({})};   // first: the thread's own desktop
     std::vector<std::string> log;
     GridDialog dialog{log};
+    HWND hOther = nullptr;
 };
 
 } // namespace gridtest

@@ -245,12 +245,77 @@ TEST_F(GridEditing, AValidationThatRemovesTheRowEndsTheEdit)
 TEST_F(GridEditing, FocusReachesTheOverrideAfterTheKitsOwnHandling)
 {
     BeginEdit(2);
-    SetFocus(GetDlgItem(dialog.m_hWnd, IDOK));
+    SetFocus(OtherWindow());
     Grid().focusCount = 0;
     SetFocus(GridHwnd());
     EXPECT_EQ(1, Grid().focusCount);
     EXPECT_EQ(Editor(), GetFocus()) << "the kit passed the focus on to the active editor";
 }
+
+// The focus leaves the editor while the user edits row 2: to another control
+// of the dialog the edit ends as a move would end it; to a window outside the
+// dialog (a message box, another program) or into the grid it goes on.
+class GridFocusLoss;
+
+struct FocusLossCase
+{
+    const char* name;
+    std::function<void(GridFocusLoss&)> leave;
+    BOOL accept;           // the validation's answer
+    Strings hooks;
+    bool editing;          // the editor still active
+    const char* value;     // of row 2
+    int focusId;           // the control with the focus at the end; 0: the editor, -1: the other window
+};
+
+void PrintTo(const FocusLossCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GridFocusLoss : public GridTest, public ::testing::WithParamInterface<FocusLossCase>
+{
+public:
+    using GridTest::dialog;
+    using GridTest::GridHwnd;
+    using GridTest::OtherWindow;
+    using GridTest::User;
+};
+
+TEST_P(GridFocusLoss, AnEditEndsWhenTheFocusGoesToAnotherControl)
+{
+    const FocusLossCase& c = GetParam();
+    Grid().validate = [&c](ROWCOL, ROWCOL) { return c.accept; };
+    BeginEdit(2);
+    User(Type("Zulu"));
+    c.leave(*this);
+    EXPECT_EQ(c.hooks, log);
+    EXPECT_EQ(c.editing, Grid().GetCurrentCellControl()->IsActive() != FALSE);
+    EXPECT_EQ(c.value, Grid().GetValueRowCol(2, 1).str());
+    EXPECT_EQ("Zulu", EditorText());
+    EXPECT_EQ(c.focusId == 0 ? Editor() : c.focusId < 0 ? hOther : GetDlgItem(dialog.m_hWnd, c.focusId), GetFocus());
+}
+
+const Strings kEnded = {"start 2,1", "end 2,1", "validate 2,1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridFocusLoss,
+    ::testing::Values(
+        FocusLossCase{"TabToAButton", [](GridFocusLoss& t) { t.User(qortest::Focus(IDOK)); }, TRUE, kEnded, false,
+                      "Zulu", IDOK},
+        FocusLossCase{"ARefusedValidationKeepsTheEdit", [](GridFocusLoss& t) { t.User(qortest::Focus(IDOK)); },
+                      FALSE, kEnded, true, "Bravo", IDOK},
+        FocusLossCase{"AClickOnAButtonThatActs",
+                      [](GridFocusLoss& t) {
+                          t.User(qortest::Click(IDCANCEL));
+                          EXPECT_EQ(Strings{"Cancel"}, t.dialog.commands);
+                      },
+                      TRUE, kEnded, false, "Zulu", IDCANCEL},
+        FocusLossCase{"AWindowOutsideTheDialog", [](GridFocusLoss& t) { SetFocus(t.OtherWindow()); }, TRUE,
+                      {"start 2,1"}, true, "Bravo", -1},
+        FocusLossCase{"IntoTheGrid", [](GridFocusLoss& t) { SetFocus(t.GridHwnd()); }, TRUE, {"start 2,1"}, true,
+                      "Bravo", 0}),
+    [](const ::testing::TestParamInfo<FocusLossCase>& info) { return std::string(info.param.name); });
 
 // An override throws; the kit goes on. The user makes row 2 current with its
 // editor, types "x", presses Enter and then the down key.

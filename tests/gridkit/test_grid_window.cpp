@@ -206,12 +206,19 @@ TEST_F(GridWindow, ReadOnlyRefusesChangesWhileItsLockIsSet)
     EXPECT_EQ("B,Bravo,Charlie,Delta", Values());
 }
 
-// Clicks on rows (with the keys held) under a selection mask.
+// What the user does on rows (clicks with the keys held, or keys) under a selection mask.
+struct SelectionStep
+{
+    ROWCOL row;          // the row clicked; 0 for a key
+    UINT modifiers;      // kShift, kCtrl
+    UINT key = 0;        // the key pressed (with the modifiers held) in place of a click
+};
+
 struct SelectionCase
 {
     const char* name;
     WORD mask;
-    std::vector<std::pair<ROWCOL, UINT>> clicks;
+    std::vector<SelectionStep> steps;
     std::vector<ROWCOL> rows;
 };
 
@@ -224,14 +231,14 @@ class GridSelection : public GridTest, public ::testing::WithParamInterface<Sele
 {
 };
 
-TEST_P(GridSelection, ClicksSelectRows)
+TEST_P(GridSelection, ClicksAndKeysSelectRows)
 {
     const SelectionCase& c = GetParam();
     Grid().GetParam()->EnableSelection(c.mask);
-    qortest::Actions clicks;
-    for (const auto& click : c.clicks)
-        clicks.push_back(ClickCell(click.first, click.second));
-    User(clicks);
+    qortest::Actions actions;
+    for (const SelectionStep& step : c.steps)
+        actions.push_back(step.key ? qortest::Key(step.key, step.modifiers) : ClickCell(step.row, step.modifiers));
+    User(actions);
     EXPECT_EQ(c.rows, SelectedRows());
 }
 
@@ -245,7 +252,19 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"APlainClickStartsAgain", 0x19, {{2, 0}, {4, kShift}, {5, 0}}, {5}},
                       SelectionCase{"WithoutMultipleCtrlClickIsPlain", GX_SELCELL, {{2, 0}, {4, kCtrl}}, {4}},
                       SelectionCase{"WithoutCellsShiftClickIsPlain", GX_SELMULTIPLE, {{2, 0}, {4, kShift}}, {4}},
-                      SelectionCase{"NothingSelectable", GX_SELNONE, {{2, 0}, {4, kShift}, {5, kCtrl}}, {5}}),
+                      SelectionCase{"NothingSelectable", GX_SELNONE, {{2, 0}, {4, kShift}, {5, kCtrl}}, {5}},
+                      SelectionCase{"ShiftDownExtendsTheSelection", 0x19,
+                                    {{2, 0}, {0, kShift, VK_DOWN}, {0, kShift, VK_DOWN}}, {2, 3, 4}},
+                      SelectionCase{"ShiftUpExtendsItUpwards", 0x19, {{4, 0}, {0, kShift, VK_UP}}, {3, 4}},
+                      SelectionCase{"ShiftUpTakesBackAShiftDown", 0x19,
+                                    {{2, 0}, {0, kShift, VK_DOWN}, {0, kShift, VK_DOWN}, {0, kShift, VK_UP}},
+                                    {2, 3}},
+                      SelectionCase{"ShiftDownAtTheLastRowKeepsIt", 0x19, {{4, 0}, {0, kShift, VK_DOWN},
+                                                                           {0, kShift, VK_DOWN}}, {4, 5}},
+                      SelectionCase{"APlainDownEndsTheSelection", 0x19,
+                                    {{2, 0}, {0, kShift, VK_DOWN}, {0, 0, VK_DOWN}}, {4}},
+                      SelectionCase{"WithoutCellsShiftDownIsPlain", GX_SELMULTIPLE, {{2, 0}, {0, kShift, VK_DOWN}},
+                                    {3}}),
     [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GridWindow, WithoutASelectionOnlyTheCurrentCellCounts)

@@ -21,6 +21,34 @@ const char PROJECT[] = R"({
 const char SYMBOLS[] = R"({"format": "k4symbrw-symbols", "version": 1, "symbols": [
   {"path": "Io.Valve1", "typeName": "BOOL", "flags": 2, "accessFlags": "0x02000000", "id": 1}]})";
 
+// A block input to connect, an alias of its chart and a global variable, with
+// texts of the ANSI code page (1252) that the module works in.
+const char STATION[] = R"({
+  "format": "q9datmod-project", "version": 1,
+  "project": {"name": "Wasserwerk", "path": "C:\\Wasserwerk", "children": [
+    {"kind": "resource", "name": "Station", "children": [
+      {"kind": "functionBlockType", "name": "MOTOR",
+       "children": [{"kind": "inVarType", "name": "START", "dataType": "BOOL"}]},
+      {"kind": "globalVar", "name": "Lüfter", "dataType": "BOOL", "comment": "Zuluft über Dach"},
+      {"kind": "chart", "name": "Pumpen Süd", "aliases": {"Förderung": "_device\\Pumpe1.Freigabe"},
+       "children": [{"kind": "functionBlock", "name": "Pumpe1", "type": "MOTOR",
+                     "children": [{"kind": "inVar", "name": "START"}]}]}]}]}
+})";
+
+const char STATION_SYMBOLS[] = R"({"symbols": [
+  {"path": "Station.Pumpe1.Freigabe", "typeName": "BOOL", "flags": 2, "accessFlags": "0x03000000",
+   "comment": "Freigabe über Schütz", "id": 1}]})";
+
+// The station loaded, the module initialised, the symbol-help dialog opening at the pump's release.
+const char STATION_START[] = "project station.json\nsymbols station-symbols.json\nload\ncall UVX_Initialize\n"
+                             "registry PathInSymbolHelp \"_device\\\\Pumpe1.Freigabe\"\n";
+// The connection command on the pump's input, with the buffer's preset text.
+std::string Connect(const std::string& name = "''")
+{
+    return "call UVX_GlobalVarConnect cpuId=Station parameterId=\"Station/Pumpen Süd/Pumpe1/START\" parameterType=1 "
+           "name=\"" + name + "\" maxLen=50\n";
+}
+
 struct HostRun
 {
     DWORD exitCode = 0xFFFFFFFF;
@@ -37,6 +65,8 @@ protected:
         m_folder = std::string(temp) + "qorhost-test-" + std::to_string(GetCurrentProcessId()) + "\\";
         CreateDirectoryA(m_folder.c_str(), nullptr);
         Write("project.json", PROJECT);
+        Write("station.json", STATION);
+        Write("station-symbols.json", STATION_SYMBOLS);
     }
 
     void Write(const std::string& name, const std::string& text)
@@ -93,6 +123,7 @@ protected:
 TEST_F(QorHostTest, PrintsEachCallAndPasses)
 {
     HostRun run = Host("project project.json\nload\ncall UVX_Initialize\nexpect status=0\n"
+                   "echo == the chart menu: items # 0 and 1\n"
                    "call UVX_ChartMenuItemGet cpuId=CPU1 index=0\nexpect available=1 flag=1 id=6415\n"
                    "call UVX_ChartMenuItemGet cpuId=\"CPU1\" index=1\nexpect available=0 text=\"\"\n"
                    "call UVX_Uninitialize\nunload\nexpect calls GXForceTerminate=1\n");
@@ -100,7 +131,8 @@ TEST_F(QorHostTest, PrintsEachCallAndPasses)
     EXPECT_OUTPUT(run, "UVX_Initialize() -> 0\r\n");
     EXPECT_OUTPUT(run, "UVX_ChartMenuItemGet(cpuId=CPU1, index=0) -> 0  available=1 text=\"Upload values\" id=6415 "
                        "flag=1\r\n");
-    EXPECT_OUTPUT(run, "OK: 11 steps");
+    EXPECT_OUTPUT(run, "\r\n== the chart menu: items # 0 and 1\r\n");
+    EXPECT_OUTPUT(run, "OK: 12 steps");
 }
 
 TEST_F(QorHostTest, FailedExpectationStopsTheRunWithItsLine)
@@ -145,6 +177,10 @@ TEST_F(QorHostTest, ScriptFaultsEndWithTwo)
         {"answer Maybe\n", ":1: error: \"Maybe\" is no button"},
         {"dialog frobnicate\n", ":1: error: \"frobnicate\" is no action"},
         {"dialog click\n", ":1: error: click takes a control"},
+        {"dialog click 6677 at 5\n", ":1: error: at takes a point of the control: X,Y in pixels"},
+        {"dialog Shift+click OK at -1,2\n", ":1: error: at takes a point of the control"},
+        {"dialog Alt+click OK\n", ":1: error: \"Alt+click\": a click takes Shift+ and Ctrl+ only"},
+        {"dialog Shift+focus OK\n", ":1: error: \"Shift+focus\" is no action"},
         {"dialog key Hyper\n", ":1: error: key takes a key"},
         {"dialog check 6601\n", ":1: error: check takes a control and FIELD=VALUE"},
         {"dialog check 6601 colour=red\n", ":1: error: \"colour\" is no field of a control"},
@@ -169,6 +205,20 @@ TEST_F(QorHostTest, ScriptFaultsEndWithTwo)
          ":3: error: UVX_EditMenuItemGetV6_1: \"text[x]\": only a char[N] or u16[N] parameter takes a size"},
         {"project project.json\nload\ncall UVX_BlockDialog cpuId=CPU1 objectId=CPU1 pOffline[1]=1,2\n",
          ":3: error: parameter pOffline: more than 1 words"},
+        {"com Nothing hr=E_FAIL\n", ":1: error: \"Nothing\" is no method of a COM stand-in"},
+        {"com GetIdDevice hr=E_FAIL status=1\n", ":1: error: GetIdDevice has no status word to set"},
+        {"com setAlias hr=maybe\n", ":1: error: setAlias: hr takes an HRESULT (S_OK, S_FALSE, E_FAIL, ... or a "
+                                    "number), not \"maybe\""},
+        {"com setAlias next status=1\n", ":1: error: setAlias: an answer gives hr=HRESULT"},
+        {"com setAlias hr=E_FAIL later\n", ":1: error: usage: com METHOD [next] hr=HRESULT [status=N] [run]"},
+        {"com refuse Nothing\n", ":1: error: \"Nothing\" is no class of a COM stand-in"},
+        {"com refuse VEKAccess hr=S_OK\n", ":1: error: com refuse: hr takes a failure"},
+        {"com serve\n", ":1: error: usage: com refuse CLASS [hr=HRESULT] | com serve CLASS"},
+        {"returns getAliases result=0\n", ":1: error: getAliases is a method of a COM stand-in; the com step sets its "
+                                          "answers"},
+        {"throws keybd_event\n", ":1: error: keybd_event is a Windows function that the host logs; it takes no "
+                                 "outcomes"},
+        {"expect com.nothing=1\n", ":1: error: \"com.nothing=1\": the COM stand-ins' values are com.live"},
     };
     for (const Case& c : cases) {
         HostRun run = Host(c.script);
@@ -447,19 +497,147 @@ TEST_F(QorHostTest, BuffersAndArraysTakeTheSizeTheScriptGives)
 {
     HostRun run = Host("project project.json\nload\ncall UVX_Initialize\n"
                        "call UVX_EditMenuItemGetV6_1 cpuId=CPU1 index=0 text[64]=\"x\"\n"
-                       "expect text=\"Rename block online...\"\n"
+                       "expect text=\"Rename block online...\" text.overrun=0 text.underrun=0 id.overrun=0\n"
                        // The getter writes the 50 bytes of its contract: the host sees what lands behind the buffer.
                        "call UVX_EditMenuItemGetV6_1 cpuId=CPU1 index=0 text[0]=\"\"\n"
-                       "expect text=\"\" text.overrun=50\n"
+                       "expect text=\"\" text.overrun=50 text.underrun=0\n"
                        "call UVX_EditMenuItemGetV6_1 cpuId=CPU1 index=0 text[4]=\"abc\"\n"
                        "expect text=\"Rena\" text.overrun=46\n"
                        "call UVX_BlockDialog cpuId=CPU1 objectId=CPU1 pOffline[2]=1,2 pOnline[0]=\n"
-                       "expect pOffline=1,2 pOnline=\"\"\n");
+                       "expect pOffline=1,2 pOnline=\"\" pOnline.overrun=0\n");
     EXPECT_EQ(0u, run.exitCode) << run.output;
     EXPECT_OUTPUT(run, "UVX_EditMenuItemGetV6_1(cpuId=CPU1, index=0, text[0]=\"\") -> 0  available=1 text=\"\" "
                        "text.overrun=50 id=1211 flag=0\r\n");
     EXPECT_OUTPUT(run, "UVX_BlockDialog(cpuId=CPU1, objectId=CPU1, pOffline[2]=1,2, pOnline[0]=) -> 0  "
                        "pOffline=1,2 pOnline=\r\n");
+
+    // Bytes written in front of a buffer: the probe writes as many as its index says.
+    HostRun probe = Host("project project.json\nload SweepProbe.dll\n"
+                         "call UVX_ExtrasMenuItemGetV6_1 cpuId=CPU1 index=3\n"
+                         "expect text.underrun=3 text.overrun=0\n"
+                         "call UVX_ExtrasMenuItemGetV6_1 cpuId=CPU1 index=0 text[0]=\"\"\n"
+                         "expect text.underrun=0\n");
+    EXPECT_EQ(0u, probe.exitCode) << probe.output;
+    EXPECT_OUTPUT(probe, "UVX_ExtrasMenuItemGetV6_1(cpuId=CPU1, index=3) -> 0  available=0 text=\"\" "
+                         "text.underrun=3 id=0\r\n");
+}
+
+// The methods of the COM stand-ins answer what a script sets, with their work
+// skipped or done; classes are refused as CoCreateInstance refuses them; the
+// stand-ins' objects and open changes are values to expect.
+TEST_F(QorHostTest, ComMethodsAndClassesAnswerAsTheScriptSays)
+{
+    HostRun run = Host("project station.json\nsymbols station-symbols.json\nload\n"
+                       // The methods are known from the stand-ins' load on, before any object was made.
+                       "expect calls getAliases=0 GetIdDevice=0 CoCreateInstance=0\nexpect com.live=0\n"
+                       "call UVX_Initialize\nregistry PathInSymbolHelp \"_device\\\\Pumpe1.Freigabe\"\n"
+                       "com refuse VEKAccess\n" +
+                           Connect() + "expect status=1\nexpect calls CoCreateInstance=1 OpenProjectFromVEK_byCPU=0\n"
+                       "com refuse VEKAccess hr=E_OUTOFMEMORY\n" +
+                           Connect() + "expect status=1\ncom serve VEKAccess\n"
+                       // The next call only.
+                       "com GetIdDevice next hr=E_FAIL\n" +
+                           Connect() + "expect status=1\nexpect calls GetIdDevice=1 GetObjectAsync=0\n"
+                       "expect com.live=0 com.k4vekacc.live=0\n"
+                       // Every call, until the stand-in answers by itself again.
+                       "com OpenProjectFromVEK_byCPU hr=E_UNEXPECTED\n" +
+                           Connect() + "expect status=1\n" + Connect() +
+                           "expect status=1\ncom OpenProjectFromVEK_byCPU default\n"
+                       // S_FALSE with the work done: the chart has the alias, the module takes the answer
+                       // as a refusal (1204) and ends the change.
+                       "com setAlias next hr=S_FALSE run\n"
+                       "dialog click 6702 type \"Zulauf\" key Enter click Cancel\nanswer OK\n" +
+                           Connect() + "expect status=2 dialogs=2 dialog.caption~jres:1204\n"
+                       "expect object \"Station/Pumpen Süd\" aliases~\"Zulauf\"\n"
+                       "expect com.live=0 com.changes=0 com.commits=0\n"
+                       // Skipped, with a status word.
+                       "com getAlias next hr=S_OK status=2\ndialog click Cancel\n" +
+                           Connect("'Förderung'") + "expect status=2\n",
+                       "--calls");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_OUTPUT(run, " ms ole32 CoCreateInstance(rclsid=VEKAccess, pUnkOuter=null, dwClsContext=CLSCTX_ALL, "
+                       "riid=IVEKAccess, ppv=null->null) -> 0x80040154\r\n");
+    EXPECT_OUTPUT(run, "riid=IVEKAccess, ppv=null->null) -> 0x8007000E\r\n");
+    EXPECT_OUTPUT(run, " ms k4vekacc GetIdDevice(pId=GUID_NULL->GUID_NULL) -> 0x80004005  scripted=hr  "
+                       "work=\"skipped\"\r\n");
+    EXPECT_OUTPUT(run, " ms k4vekacc OpenProjectFromVEK_byCPU(cpuId=Station, transId=65535) -> 0x8000FFFF  "
+                       "scripted=hr  work=\"skipped\"\r\n");
+    EXPECT_OUTPUT(run, " ms k4vekacc setAlias(chart=\"Station/Pumpen Süd\", symbolPath=\"_device\\\\Pumpe1.Freigabe\", "
+                       "alias=\"Zulauf\", status=0->0) -> 0x00000001  scripted=hr  work=\"done\"\r\n");
+    EXPECT_OUTPUT(run, " ms k4vekacc getAlias(chart=\"Station/Pumpen Süd\", alias=\"Förderung\", "
+                       "symbolPath=null->null, status=0->2) -> 0x00000000  scripted=hr,status  work=\"skipped\"\r\n");
+}
+
+// The call log shows the keys the module sends, the owner of each message box,
+// the class context of each creation and what the COM methods are given.
+TEST_F(QorHostTest, TheCallLogShowsKeysOwnersClassContextsAndComArguments)
+{
+    HostRun run = Host(std::string(STATION_START) + "fault gl_ObjectCheck 0x20108 nth=1\n" + Connect() +
+                           "expect status=1\nexpect calls keybd_event=2\n"
+                           "dialog click Cancel\n" +
+                           Connect() + "expect status=2 dialog.owner=main\n"
+                           "testmode Station on\nanswer OK\n"
+                           "call UVX_GlobalVarConnect hParentWindow=null cpuId=Station "
+                           "parameterId=\"Station/Pumpen Süd/Pumpe1/START\" parameterType=1 name=\"''\" maxLen=50\n"
+                           "expect status=2 dialog.owner=null\n",
+                       "--calls");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    // F5 pressed, then released.
+    const std::vector<std::string> refused = LogOfStep(run.output, "UVX_GlobalVarConnect(");
+    const size_t press = Find(refused, " ms user32 keybd_event(bVk=F5, bScan=0, dwFlags=0, dwExtraInfo=0)");
+    const size_t release =
+        Find(refused, " ms user32 keybd_event(bVk=F5, bScan=0, dwFlags=KEYEVENTF_KEYUP, dwExtraInfo=0)", press);
+    EXPECT_LT(release, refused.size()) << run.output;
+    EXPECT_OUTPUT(run, " ms ole32 CoCreateInstance(rclsid=VEKAccess, pUnkOuter=null, dwClsContext=CLSCTX_ALL, "
+                       "riid=IVEKAccess, ppv=null->0x");
+    EXPECT_OUTPUT(run, " ms ole32 CoCreateInstance(rclsid=VEKAccess, pUnkOuter=null, "
+                       "dwClsContext=CLSCTX_INPROC_SERVER, riid=IVEKAccess, ppv=null->0x");
+    EXPECT_OUTPUT(run, " ms ole32 CoCreateInstance(rclsid=QORSymbolBrowser, pUnkOuter=null, "
+                       "dwClsContext=CLSCTX_INPROC_SERVER, riid=IOleObject, ppv=null->0x");
+    EXPECT_OUTPUT(run, " ms k4vekacc OpenProjectFromVEK_byCPU(cpuId=Station, transId=65535) -> 0x00000000\r\n");
+    EXPECT_OUTPUT(run, " ms k4vekacc GetIdDevice(pId=GUID_NULL->Station) -> 0x00000000\r\n");
+    EXPECT_OUTPUT(run, " ms k4vekacc GetIdObject(objectId=Station/Pumpen Süd, pId=GUID_NULL->Station/Pumpen Süd) -> "
+                       "0x00000000\r\n");
+    EXPECT_OUTPUT(run, " ms dialog \"Connect Global Variable\" icon=k4plugrs:127 buttons=");
+    EXPECT_OUTPUT(run, "-> click Cancel  owner=main\r\n");
+    EXPECT_OUTPUT(run, " ms dialog \"Globale Verschaltungen im Testmodus\" icon=none buttons=OK -> OK  owner=null\r\n");
+}
+
+// A text of the code page (1252) goes from the project document (UTF-8)
+// through the engine, the COM stand-ins and the module's buffers and dialogs
+// to the dump, the printed lines and the expectations; "type" types what the
+// script's text means.
+TEST_F(QorHostTest, TextsOfTheCodePageGoThroughProjectModuleDumpAndExpectations)
+{
+    HostRun run = Host("project station.json\nsymbols station-symbols.json\n"
+                       "expect object \"Station/Pumpen Süd\" aliases~\"Förderung\"\n"
+                       "expect object Station/Lüfter comment=\"Zuluft über Dach\"\n"
+                       "expect children Station MOTOR Lüfter \"Pumpen Süd\"\n"
+                       "load\ncall UVX_Initialize\nregistry PathInSymbolHelp \"_device\\\\Pumpe1.Freigabe\"\n"
+                       "dialog check 6669 text~\"über Schütz\" click 6702 type \"Zulauf_Süd\" key Enter click OK\n" +
+                           Connect() + "expect status=0 name=\"Zulauf_Süd\" dialogs=1 dialog.text~\"über Schütz\"\n"
+                       "expect object \"Station/Pumpen Süd\" aliases~Zulauf_Süd\n"
+                       "expect object Station/Zulauf_Süd kind=globalVar\n"
+                       // The buffer's text reaches the module in the code page: the dialog opens at the alias.
+                       "dialog click Cancel\n" +
+                           Connect("'Förderung'") + "expect status=2 name=\"'Förderung'\"\n"
+                       "copy \"Station/Pumpen Süd\" Station name=\"Pumpen Süd 2\"\n"
+                       "dump state.json\nproject state.json\n"
+                       "expect object \"Station/Pumpen Süd 2\" aliases~\"Zulauf_Süd\"\n",
+                       "--calls");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_OUTPUT(run, "UVX_GlobalVarConnect(cpuId=Station, parameterId=\"Station/Pumpen Süd/Pumpe1/START\", "
+                       "parameterType=1, name=\"''\", maxLen=50) -> 0  name=\"Zulauf_Süd\"\r\n");
+    EXPECT_OUTPUT(run, "-> check 6669 text~über Schütz, click 6702, type \"Zulauf_Süd\", key Enter, click OK");
+    EXPECT_OUTPUT(run, " ms k4vekacc getAliases(chart=\"Station/Pumpen Süd\", aliases=null->0x");
+    EXPECT_OUTPUT(run, "status=0->0) -> 0x00000000  value=[\"Förderung\"]\r\n");
+    EXPECT_OUTPUT(run, " ms k4vekacc setAlias(chart=\"Station/Pumpen Süd\", symbolPath=\"_device\\\\Pumpe1.Freigabe\", "
+                       "alias=\"Zulauf_Süd\", status=0->0) -> 0x00000000\r\n");
+    EXPECT_OUTPUT(run, "copy Station/Pumpen Süd -> Station/Pumpen Süd 2\r\n");
+    std::ifstream file(m_folder + "state.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("\"name\": \"Pumpen Süd\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("\"Zulauf_Süd\": \"_device\\\\Pumpe1.Freigabe\"")) << text;
 }
 
 // The sweep: each export call again with each engine call failed in turn and
@@ -529,6 +707,126 @@ TEST_F(QorHostTest, SweepCatchesStatusesCrashesAndHangs)
         EXPECT_EQ(c.exitCode, run.exitCode) << c.call;
         for (const char* text : c.output)
             EXPECT_OUTPUT(run, text);
+    }
+}
+
+// A step whose dialogs went otherwise than the script meant drops what was
+// queued for it: the answers of its dialogs that no dialog took, and the next
+// answers of the stand-ins that no call took; the next call starts clean.
+TEST_F(QorHostTest, AStepThatFailsOnItsDialogsLeavesNothingQueued)
+{
+    HostRun run = Host("project project.json\nload\ncall UVX_Initialize\n"
+                       "returns IsInTestMode next result=true\nanswer Yes OK\n"
+                       "call UVX_OnExtrasMenuItem cpuId=CPU1 update=null\n"
+                       "call UVX_OnEditMenuItem cpuId=CPU1 objectId=\"CPU1/Chart 1\"\n"
+                       "expect dialogs=0\nexpect calls IsInTestMode=1 OnlRenameBlock=0\n",
+                       "--keep-going");
+    EXPECT_EQ(1u, run.exitCode);
+    EXPECT_OUTPUT(run, ":6: expectation failed: dialog \"QOR Charts (jres:510)\": Yes: the dialog has no such control; "
+                       "cancelled; 1 queued answer(s) found no dialog; the next answer(s) of IsInTestMode were not "
+                       "used and are dropped\r\n");
+    EXPECT_OUTPUT(run, "FAILED: 1 expectation(s) did not hold");
+}
+
+// A project step starts a new scenario: the registry values and the answers
+// that the stand-ins were given before it are gone.
+TEST_F(QorHostTest, AProjectStepStartsFromTheDefaults)
+{
+    HostRun run = Host("project project.json\nregistry ScriptCopyPaste 1\nreturns IsInTestMode result=true\n"
+                       "throws K4QOR_GetTime \"left over\"\ntestmode CPU1 on\nonline rename disabled\n"
+                       "chartlib response blockTypeImport failed\n"
+                       "project project.json\nload\ncall UVX_Initialize\n"
+                       // Without ScriptCopyPaste the block types are imported, and the import succeeds.
+                       "call UVX_ChartContainerInit cpuId=CPU1 transId=3\n"
+                       "expect status=0\nexpect calls K4QOR_ASBlockTypeImport=1\n"
+                       "call UVX_OnEditMenuItem cpuId=CPU1 objectId=\"CPU1/Chart 1\"\n"
+                       "expect status=0 dialogs=0\nexpect calls IsInTestMode=1 OnlRenameBlock=0\n");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+}
+
+// "load NAME" searches as LoadLibrary does; a name with a folder is a file of the script's folder.
+TEST_F(QorHostTest, ALoadedNameWithAFolderIsTheScripts)
+{
+    char exe[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string probe(exe);
+    probe.replace(probe.find_last_of('\\') + 1, std::string::npos, "SweepProbe.dll");
+    CreateDirectoryA((m_folder + "modules").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(probe.c_str(), (m_folder + "Probe.dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(probe.c_str(), (m_folder + "modules\\Probe.dll").c_str(), FALSE));
+    struct Case
+    {
+        const char* name;
+        DWORD exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"./Probe.dll", 0, "load ./Probe.dll: loaded\r\n"},
+        {"modules/Probe.dll", 0, "load modules/Probe.dll: loaded\r\n"},
+        {"modules\\\\Probe.dll", 0, "load modules\\Probe.dll: loaded\r\n"},
+        {"Probe.dll", 2, ":2: error: cannot load Probe.dll (error 126)"},
+    };
+    for (const Case& c : cases) {
+        HostRun run = Host(std::string("project project.json\nload \"") + c.name + "\"\n"
+                           "call UVX_ChartHelp cpuId=CPU1\nexpect status=1\n");
+        EXPECT_EQ(c.exitCode, run.exitCode) << c.name << "\n" << run.output;
+        EXPECT_OUTPUT(run, c.output);
+    }
+}
+
+// A run's line follows the run: what the module prints while it runs stands on lines of its own.
+TEST_F(QorHostTest, SweepPrintsARunsLineAfterTheRun)
+{
+    HostRun run = Host("project project.json\nload SweepProbe.dll\n"
+                       "call UVX_PostAssign cpuId=CPU1 varId=CPU1 vekVarId=CPU1\n",
+                       "--sweep");
+    EXPECT_EQ(0u, run.exitCode) << run.output;
+    EXPECT_OUTPUT(run, "probe: the kind was read\r\nUVX_PostAssign(cpuId=CPU1, varId=CPU1, vekVarId=CPU1) -> 0\r\n"
+                       "probe: the kind was read\r\n    sweep iec_ObjectTypeGet#1 failed -> 1  unchanged\r\n"
+                       "probe: the kind was read\r\n    sweep iec_ObjectTypeGet#1 busy once -> 1  unchanged\r\n");
+}
+
+// The alias grid of the symbol-help dialog: a click at a row, then further
+// rows with Shift or Ctrl held or with Shift+Down; the delete button removes
+// the aliases of the rows selected.
+TEST_F(QorHostTest, DialogClicksAtAPointWithShiftOrCtrlSelectSeveralRows)
+{
+    Write("aliases.json", R"({
+  "format": "q9datmod-project", "version": 1,
+  "project": {"name": "P", "path": "C:\\P", "file": "P.prj", "children": [
+    {"kind": "resource", "name": "CPU1", "children": [
+      {"kind": "chart", "name": "Chart 1",
+       "aliases": {"A1": "_device\\Valve1", "A2": "_device\\Valve1", "A3": "_device\\Valve1"},
+       "children": [{"kind": "chartOutVar", "name": "High", "dataType": "BOOL"}]}]}]}
+})");
+    Write("symbols.json", SYMBOLS);
+    struct Case
+    {
+        const char* actions;
+        const char* answer;
+        const char* left;   // the chart's aliases afterwards
+    };
+    // Rows of the grid from its top: 19 pixels each.
+    const Case cases[] = {
+        {"click 6677 at 20,28", "click 6677 at 20,28", R"({\"A1\":\"_device\\\\Valve1\",\"A3\":\"_device\\\\Valve1\"})"},
+        {"click 6677 at 20,9 Shift+click 6677 at 20,28", "click 6677 at 20,9, Shift+click 6677 at 20,28",
+         R"({\"A3\":\"_device\\\\Valve1\"})"},
+        {"click 6677 at 20,9 Ctrl+click 6677 at 20,47", "click 6677 at 20,9, Ctrl+click 6677 at 20,47",
+         R"({\"A2\":\"_device\\\\Valve1\"})"},
+        {"click 6677 at 20,28 key Shift+Down", "click 6677 at 20,28, key Shift+Down",
+         R"({\"A1\":\"_device\\\\Valve1\"})"},
+    };
+    for (const Case& c : cases) {
+        HostRun run = Host(std::string("project aliases.json\nsymbols symbols.json\nload\ncall UVX_Initialize\n"
+                                       "registry PathInSymbolHelp \"_device\\\\Valve1\"\n"
+                                       "dialog check 6669 text~Valve1 ") +
+                           c.actions +
+                           " click 6704 click Cancel\n"
+                           "call UVX_GlobalVarConnect cpuId=CPU1 parameterId=\"CPU1/Chart 1/High\" parameterType=1 "
+                           "name=\"''\" maxLen=50\n"
+                           "expect status=2 dialog.answer~\"" +
+                           c.answer + "\"\nexpect object \"CPU1/Chart 1\" aliases=\"" + c.left + "\"\n");
+        EXPECT_EQ(0u, run.exitCode) << c.actions << "\n" << run.output;
     }
 }
 

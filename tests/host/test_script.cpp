@@ -34,6 +34,11 @@ TEST(HostScript, SplitsLinesIntoWords)
         {"call X name=\"a=b\"", {{"call", "", "", ""}, {"X", "", "", ""}, {"name=a=b", "name", "=", "a=b"}}},
         {"echo \"x=1\"", {{"echo", "", "", ""}, {"x=1", "", "", ""}}},
         {"echo =x", {{"echo", "", "", ""}, {"=x", "", "", ""}}},
+        // An echo's text runs to the end of the line, "#" and all.
+        {"echo Step 3 # of 5 \"a  b\"",
+         {{"echo", "", "", ""}, {"Step", "", "", ""}, {"3", "", "", ""}, {"#", "", "", ""}, {"of", "", "", ""},
+          {"5", "", "", ""}, {"a  b", "", "", ""}}},
+        {"load # echo #", {{"load", "", "", ""}}},
     };
     for (const WordCase& c : cases) {
         std::vector<Step> steps = ParseScript(c.line);

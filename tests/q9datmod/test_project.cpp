@@ -137,6 +137,10 @@ TEST(EngineLoad, ErrorsNameTheirPlaceAndKeepTheLoadedState)
         {R"({"project": {"children": [{"kind": "resource", "name": "A", "children": [
             {"kind": "globalVar", "name": "G", "record": "00ff0"}]}]}})",
          "hexadecimal"},
+        {R"({"project": {"children": [{"kind": "resource", "name": "A", "children": [
+            {"kind": "chart", "name": "C", "aliases": {"ZuflussΩ": "_device\\X"}}]}]}})",
+         "/project/children/0/children/0/aliases/ZuflussΩ: the text holds a character that the ANSI code page "
+         "lacks"},
         {R"({"clock": "2024-13-01T00:00:00.000"})", "/clock"},
         {R"({"version": 2})", "version 1"},
     };
@@ -145,6 +149,51 @@ TEST(EngineLoad, ErrorsNameTheirPlaceAndKeepTheLoadedState)
         EXPECT_NE(nullptr, std::strstr(q9sim_LastError(), c.expected)) << q9sim_LastError();
     }
     EXPECT_NE(0u, q9sim_Id("CPU1/Tank/Ctrl"));
+}
+
+// The engine holds its texts in the ANSI code page (1252), as the module
+// writes and reads them; its JSON, loaded and dumped, is UTF-8.
+TEST(EngineLoad, TextsAreUtf8InItsJsonAndInTheCodePageElsewhere)
+{
+    const char document[] = R"({"project": {"name": "Kläranlage", "children": [
+      {"kind": "resource", "name": "CPU1", "children": [
+        {"kind": "globalVar", "name": "Lüfter", "dataType": "BOOL", "comment": "Zuluft über Dach",
+         "udas": {"Größe": "groß"}},
+        {"kind": "chart", "name": "Pumpen Süd", "aliases": {"Förderung": "_device\\Pumpe.Ein"}}]}]}})";
+    ASSERT_EQ(0, q9sim_LoadText(document)) << q9sim_LastError();
+    const ObjectId chart = q9sim_Id("CPU1/Pumpen S\xFC" "d");
+    ASSERT_NE(0u, chart) << q9sim_LastError();
+    EXPECT_STREQ("CPU1/Pumpen S\xFC" "d", q9sim_Path(chart));
+    EXPECT_STREQ("_device\\Pumpe.Ein", q9sim_AliasGet(chart, "F\xF6rderung"));
+    ASSERT_EQ(0, q9sim_AliasSet(chart, "Zulauf\xB0", "_device\\Zulauf"));
+    EXPECT_EQ(Json::parse(R"({"Förderung": "_device\\Pumpe.Ein", "Zulauf°": "_device\\Zulauf"})"),
+              Json::parse(q9sim_Aliases(chart)));
+    char name[52] = "";
+    EXPECT_EQ(0u, Number(gl_ObjectNameGet(q9sim_Id("CPU1/L\xFC" "fter"), name, kNoTransaction)));
+    EXPECT_STREQ("L\xFC" "fter", name);
+
+    const Json variable = Json::parse(q9sim_DumpObject(q9sim_Id("CPU1/L\xFC" "fter")));
+    EXPECT_EQ("Lüfter", variable["name"]);
+    EXPECT_EQ("Zuluft über Dach", variable["comment"]);
+    EXPECT_EQ(Json::parse(R"({"Größe": "groß"})"), variable["udas"]);
+    const ObjectId made =
+        q9sim_Create(q9sim_Id("CPU1"), R"({"kind": "globalVar", "name": "Rücklauf", "dataType": "INT"})");
+    ASSERT_NE(0u, made) << q9sim_LastError();
+    EXPECT_STREQ("CPU1/R\xFC" "cklauf", q9sim_Path(made));
+
+    // A dump loads back into the same state and dumps as the same text.
+    const std::string dump = q9sim_Dump();
+    EXPECT_EQ("Kläranlage", Json::parse(dump)["project"]["name"]);
+    ASSERT_EQ(0, q9sim_LoadText(dump.c_str())) << q9sim_LastError();
+    EXPECT_EQ(dump, q9sim_Dump());
+
+    // The call log holds the texts handed to the engine and its reasons.
+    ObjectId declarations = 0, enumerations = 0, units = 0;
+    EXPECT_NE(0u, Number(gl_GlobalDeclCreate("C:\\Kl\xE4r", &declarations, &enumerations, &units, kNoTransaction)));
+    const Json log = Json::parse(q9sim_CallLog());
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ("C:\\Klär", log[0]["args"]["projectPath"]);
+    EXPECT_NE(std::string::npos, log[0]["why"].get<std::string>().find("C:\\Klär")) << log[0].dump();
 }
 
 TEST(EngineLoad, FileErrorsNameTheFile)

@@ -83,6 +83,42 @@ TEST_F(KeyWordsTest, CallsJoinTheCallLogOfTheProcess)
     EXPECT_LE(entry["us"].get<long long>(), entry["endUs"].get<long long>());
 }
 
+// The answers that scripts set (standinkit_SetOutcome): the HRESULT and the
+// status word, with the method's work skipped or done first.
+TEST_F(KeyWordsTest, ScriptedAnswersComeWithOrWithoutTheWork)
+{
+    struct Case
+    {
+        const char* outcome;
+        HRESULT hr;
+        DWORD status;     // END_IF's status word is 1; 0xDEAD is the caller's preset
+        const char* work;
+    };
+    const Case cases[] = {
+        {R"({"hr": "0x00000001", "status": "84"})", S_FALSE, 84, "skipped"},
+        {R"({"hr": "0x00000001", "run": "1"})", S_FALSE, 1, "done"},
+        {R"({"hr": "0x80004005"})", E_FAIL, 0xDEAD, "skipped"},
+        {R"({"hr": "0x00000000", "status": "7", "run": "1"})", S_OK, 7, "done"},
+    };
+    for (const Case& c : cases)
+        ASSERT_EQ(0, standinkit_SetOutcome("isLangReservedName", 1, c.outcome));
+    for (const Case& c : cases)
+        EXPECT_EQ(c.status, Status("END_IF", c.hr)) << c.outcome;
+    EXPECT_EQ(1u, Status("END_IF")) << "each answer was for one call";
+    const std::vector<nlohmann::json> calls = qortest::CallsOf(k4qwtkw_Calls(), "isLangReservedName");
+    ASSERT_EQ(5u, calls.size());
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(cases[i].work, calls[i]["work"]) << cases[i].outcome;
+    EXPECT_EQ(nlohmann::json::array({"hr", "status"}), calls[0]["scripted"]);
+
+    // An answer for every call, until it is cleared.
+    ASSERT_EQ(0, standinkit_SetOutcome("isLangReservedName", 0, R"({"hr": "0x80004005"})"));
+    Status("IF", E_FAIL);
+    Status("AND", E_FAIL);
+    standinkit_ClearOutcomes("isLangReservedName");
+    EXPECT_EQ(1u, Status("AND"));
+}
+
 TEST_F(KeyWordsTest, FaultsAndRefusedCreation)
 {
     ASSERT_EQ(0, k4qwtkw_FailMethod("isLangReservedName", E_FAIL, 0, 1));
@@ -93,12 +129,23 @@ TEST_F(KeyWordsTest, FaultsAndRefusedCreation)
     EXPECT_EQ("", calls[0]["args"]["context"]);
     EXPECT_EQ("Level", calls[0]["args"]["name"]);
 
-    ASSERT_EQ(0, k4qwtkw_RefuseClass("QWTCompilerKeyWords", 1));
-    YAV::CInterfacePtr<IQWTCompilerKeyWords> other;
-    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(CLSID_QWTCompilerKeyWords, nullptr, CLSCTX_INPROC_SERVER,
-                                                    IID_IQWTCompilerKeyWords,
-                                                    reinterpret_cast<void**>(other.Receive())));
-    EXPECT_EQ(1, k4qwtkw_LiveObjects());
+    // Refused as an unregistered class is, or with another error that CoCreateInstance passes on.
+    const struct
+    {
+        HRESULT refusal;
+        HRESULT expected;
+    } refusals[] = {{REGDB_E_CLASSNOTREG, REGDB_E_CLASSNOTREG}, {E_OUTOFMEMORY, E_OUTOFMEMORY}, {S_OK, S_OK}};
+    for (const auto& r : refusals) {
+        if (r.refusal == REGDB_E_CLASSNOTREG)
+            ASSERT_EQ(0, k4qwtkw_RefuseClass("QWTCompilerKeyWords", 1));
+        else
+            ASSERT_EQ(0, k4qwtkw_RefuseClassWith("QWTCompilerKeyWords", r.refusal));
+        YAV::CInterfacePtr<IQWTCompilerKeyWords> other;
+        EXPECT_EQ(r.expected, CoCreateInstance(CLSID_QWTCompilerKeyWords, nullptr, CLSCTX_INPROC_SERVER,
+                                               IID_IQWTCompilerKeyWords, reinterpret_cast<void**>(other.Receive())));
+        EXPECT_EQ(r.expected == S_OK ? 2 : 1, k4qwtkw_LiveObjects()) << std::hex << r.refusal;
+    }
+    EXPECT_EQ(-1, k4qwtkw_RefuseClassWith("NoSuchClass", E_FAIL));
 }
 
 } // namespace

@@ -256,6 +256,35 @@ TEST_F(ProjectAccessTest, AliasesComeFromTheProjectDocument)
     EXPECT_TRUE(GetAliases(sub.Get()).empty());
 }
 
+// The module's texts are in the ANSI code page (1252): the aliases it is given
+// and gives, which the chart keeps for the project document (UTF-8).
+TEST_F(ProjectAccessTest, AliasesTravelInTheModulesCodePage)
+{
+    ASSERT_EQ(0, q9sim_LoadText(R"({"project": {"name": "Plant", "children": [
+      {"kind": "resource", "name": "CPU1", "children": [
+        {"kind": "chart", "name": "Tank", "aliases": {"Förderung": "_project.Kläranlage.Pegel"}}]}]}})"))
+        << q9sim_LastError();
+    m_cpu = q9sim_Id("CPU1");
+    m_chart = q9sim_Id("CPU1/Tank");
+    YAV::CInterfacePtr<IVEKAccess> access = OpenAccess();
+    YAV::CInterfacePtr<IVEKPlan> plan = BeginChange(access.Get());
+    ASSERT_TRUE(plan);
+    EXPECT_EQ((std::vector<std::string>{"F\xF6rderung"}), GetAliases(plan.Get()));
+    HRESULT hr = E_FAIL;
+    DWORD status = 0xFFFF;
+    EXPECT_EQ("_project.Kl\xE4ranlage.Pegel", GetAlias(plan.Get(), "F\xF6rderung", hr, status));
+    EXPECT_EQ(0u, status);
+    EXPECT_EQ(S_OK, SetAlias(plan.Get(), "_device\\Pumpe", "Zulauf_S\xFC" "d", status));
+    EXPECT_EQ(0u, status);
+    EXPECT_EQ(Json::parse(R"({"Förderung": "_project.Kläranlage.Pegel", "Zulauf_Süd": "_device\\Pumpe"})"),
+              Aliases(m_chart));
+
+    // The record of the calls holds them as UTF-8.
+    EXPECT_EQ(Json::array({"Förderung"}), qortest::CallsOf(k4vekacc_Calls(), "getAliases").at(0)["result"]);
+    EXPECT_EQ("_project.Kläranlage.Pegel", qortest::CallsOf(k4vekacc_Calls(), "getAlias").at(0)["result"]);
+    EXPECT_EQ("Zulauf_Süd", qortest::CallsOf(k4vekacc_Calls(), "setAlias").at(0)["args"]["alias"]);
+}
+
 TEST_F(ProjectAccessTest, AliasChangesInsideABegunChange)
 {
     YAV::CInterfacePtr<IVEKAccess> access = OpenAccess();

@@ -440,7 +440,7 @@ Action Cancel(const std::string& reason)
     return a;
 }
 
-bool KeyByName(const std::string& name, UINT& vk, UINT& modifiers)
+std::string TakeModifiers(const std::string& name, UINT& modifiers)
 {
     static const struct
     {
@@ -460,6 +460,12 @@ bool KeyByName(const std::string& name, UINT& vk, UINT& modifiers)
             }
         }
     }
+    return rest;
+}
+
+bool KeyByName(const std::string& name, UINT& vk, UINT& modifiers)
+{
+    const std::string rest = TakeModifiers(name, modifiers);
     for (const auto& k : kKeys)
         if (_stricmp(k.name, rest.c_str()) == 0) {
             vk = k.vk;

@@ -141,6 +141,9 @@ Action Cancel(const std::string& reason);
 // "Shift+Tab", "Ctrl+A" ...; false for a name it does not know.
 bool KeyByName(const std::string& name, UINT& vk, UINT& modifiers);
 std::string KeyName(UINT vk, UINT modifiers);
+// The modifier keys written in front of a name ("Shift+", "Ctrl+", "Alt+", in
+// any order) into modifiers; the rest of the name.
+std::string TakeModifiers(const std::string& name, UINT& modifiers);
 // Standard buttons by name (OK, Cancel, Abort, Retry, Ignore, Yes, No, Close, Help); 0 for another name.
 int ButtonByName(const std::string& name);
 

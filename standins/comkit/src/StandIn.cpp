@@ -1,9 +1,11 @@
 #include "comkit/StandIn.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "comkit/Registration.h"
 #include "standinkit.h"
+#include "standinkit/Call.h"
 
 namespace comkit {
 
@@ -30,40 +32,119 @@ std::string LibraryName()
 
 } // namespace
 
-StandIn::StandIn(std::vector<std::string> methods, std::vector<std::string> classes)
-    : m_methods(methods.begin(), methods.end()), m_classes(classes.begin(), classes.end()), m_library(LibraryName())
+StandIn::StandIn(std::vector<std::string> signatures, std::vector<std::string> classes)
+    : m_classes(classes.begin(), classes.end()), m_library(LibraryName())
 {
-    // Known by name to the call log's readers; a COM method takes no scripted outcomes.
-    for (const std::string& method : m_methods)
-        standinkit_Register(m_library.c_str(), ("hresult " + method + "()").c_str());
+    // Known by name to the call log's readers and to scripts, which set the
+    // methods' answers (the result type hresult tells them a COM method).
+    for (const std::string& text : signatures) {
+        standinkit::Signature signature;
+        if (!standinkit::ParseSignature(text, signature) || signature.result != "hresult")
+            continue;
+        m_methods[signature.name] = signature;
+        standinkit_Register(m_library.c_str(), text.c_str());
+    }
 }
 
-long StandIn::LogBegin(const char* pszFunction, const char* pszKind, const Json& args)
+namespace {
+
+// The type of a parameter as its method's signature writes it, "" for none of that name.
+std::string TypeOf(const standinkit::Signature* pSignature, const std::string& name)
+{
+    if (pSignature)
+        for (const standinkit::Param& param : pSignature->params)
+            if (param.name == name)
+                return param.type;
+    return std::string();
+}
+
+} // namespace
+
+Json StandIn::ShownArgs(const char* pszMethod, const Json& args, const Json& outs, const DWORD* pStatus) const
+{
+    auto it = m_methods.find(pszMethod);
+    const standinkit::Signature* pSignature = it == m_methods.end() ? nullptr : &it->second;
+    Json shown = Json::array();
+    auto add = [&](const std::string& name, const Json& in) {
+        shown.push_back(Json{{"name", name}, {"type", TypeOf(pSignature, name)}, {"in", in}});
+    };
+    for (auto arg = args.begin(); arg != args.end(); ++arg)
+        add(arg.key(), arg.value());
+    for (auto out = outs.begin(); out != outs.end(); ++out)
+        add(out.key(), out.value());
+    if (pSignature && pSignature->Out("status"))
+        add("status", pStatus ? Json(*pStatus) : Json());
+    return shown;
+}
+
+long StandIn::LogBegin(const char* pszFunction, const char* pszKind, const Json& shownArgs)
 {
     if (!standinkit_IsLogging())
         return -1;
-    Json shown = Json::array();
-    for (auto it = args.begin(); it != args.end(); ++it)
-        shown.push_back(Json{{"name", it.key()}, {"in", it.value()}});
-    const Json entry = {{"library", m_library}, {"function", pszFunction}, {"kind", pszKind}, {"args", shown}};
+    const Json entry = {{"library", m_library}, {"function", pszFunction}, {"kind", pszKind}, {"args", shownArgs}};
     return standinkit_Begin(entry.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
 }
 
-void StandIn::LogEnd(long index, const Json& entry)
+void StandIn::LogEnd(long index, const Json& entry, const Json& outs)
 {
     if (index < 0)
         return;
     Json ending = Json::object();
+    Json shownOuts = Json::array();
+    for (auto it = outs.begin(); it != outs.end(); ++it)
+        shownOuts.push_back(Json{{"name", it.key()}, {"out", it.value()}});
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
         if (key == "hr")
             ending["result"] = it.value();
         else if (key == "status")
-            ending["outs"] = Json::array({Json{{"name", "status"}, {"out", it.value()}}});
+            shownOuts.push_back(Json{{"name", "status"}, {"out", it.value()}});
         else if (key != "method" && key != "callback" && key != "args")
             ending[key == "result" ? "value" : key] = it.value();
     }
+    if (!shownOuts.empty())
+        ending["outs"] = shownOuts;
     standinkit_End(index, ending.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+}
+
+bool StandIn::TakeScripted(const char* pszMethod, Scripted& scripted)
+{
+    const Json outcome = Json::parse(standinkit_TakeOutcome(pszMethod), nullptr, false);
+    if (!outcome.is_object())
+        return false;
+    auto number = [&](const char* name, unsigned long& value) {
+        const auto it = outcome.find(name);
+        if (it == outcome.end() || !it->is_string())
+            return false;
+        value = std::strtoul(it->get<std::string>().c_str(), nullptr, 0);
+        return true;
+    };
+    unsigned long value = 0;
+    scripted.given = true;
+    scripted.run = outcome.value("run", "") == "1";
+    scripted.hasHr = number("hr", value);
+    scripted.hr = static_cast<HRESULT>(value);
+    scripted.hasStatus = number("status", value);
+    scripted.status = static_cast<DWORD>(value);
+    return true;
+}
+
+HRESULT StandIn::Answer(const Scripted& scripted, HRESULT hr, DWORD* pStatus, Json& entry)
+{
+    Json set = Json::array();
+    if (scripted.hasHr) {
+        hr = scripted.hr;
+        set.push_back("hr");
+    }
+    if (scripted.hasStatus && pStatus) {
+        *pStatus = scripted.status;
+        set.push_back("status");
+    } else if (scripted.hasStatus) {
+        entry["error"] = "the status could not be written: the caller passed no status word";
+    }
+    entry["scripted"] = set;
+    entry["work"] = scripted.run ? "done" : "skipped";
+    return hr;
 }
 
 void StandIn::Reset()
@@ -110,22 +191,26 @@ bool StandIn::TakeFault(const std::string& method, HRESULT& hr, DWORD& status)
     return fired;
 }
 
-bool StandIn::RefuseClass(const char* pszClass, bool bRefuse)
+bool StandIn::RefuseClass(const char* pszClass, HRESULT hr)
 {
     if (!pszClass || !m_classes.count(pszClass))
         return false;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (bRefuse)
-        m_refused.insert(pszClass);
+    if (FAILED(hr))
+        m_refused[pszClass] = hr;
     else
         m_refused.erase(pszClass);
     return true;
 }
 
-bool StandIn::IsRefused(const std::string& cls)
+bool StandIn::IsRefused(const std::string& cls, HRESULT& hr)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return m_refused.count(cls) != 0;
+    auto it = m_refused.find(cls);
+    if (it == m_refused.end())
+        return false;
+    hr = it->second;
+    return true;
 }
 
 void StandIn::Record(Json entry)
@@ -194,6 +279,11 @@ Json JsonText(const char* psz)
     if (n > 1)
         ::MultiByteToWideChar(CP_ACP, 0, psz, -1, &wide[0], n);
     return Utf8(wide);
+}
+
+Json PointerJson(const void* p)
+{
+    return standinkit::Value<const void*>::Show(p);
 }
 
 std::string HrText(HRESULT hr)

@@ -8,6 +8,7 @@
 
 #include "EngineLink.h"
 #include "k4chrtfn_control.h"
+#include "standinkit/Text.h"
 
 namespace k4cf {
 
@@ -20,10 +21,11 @@ std::string Text(const char* psz)
     return psz ? psz : "";
 }
 
-// One object with everything below it, as the engine dumps it; null when unknown.
+// One object with everything below it, as the engine dumps it, with its texts
+// in the code page as the engine's paths have them; null when unknown.
 json Dump(const EngineControl& engine, K4U64 id)
 {
-    return json::parse(Text(engine.dumpObject(id)), nullptr, false);
+    return standinkit::AnsiTexts(json::parse(Text(engine.dumpObject(id)), nullptr, false));
 }
 
 const json& Children(const json& node)
@@ -165,7 +167,7 @@ bool ImportChartBlockTypes(K4U64 chartId, K4U64 destinationCpuId, K4U64 sourceCp
             return false;
         json spec = Dump(*engine, typeId);
         StripIds(spec);
-        specs.push_back(spec.dump());
+        specs.push_back(standinkit::Utf8Texts(spec).dump());
     }
     return ImportIntoCpu(destinationCpuId, specs);
 }

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standinkit/Text.h"
+
 namespace k4cf {
 
 namespace {
@@ -50,7 +52,9 @@ bool ImportIntoCpu(K4U64 cpuId, const std::vector<std::string>& specs)
         const nlohmann::json node = nlohmann::json::parse(spec, nullptr, false);
         if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
             return false;
-        if (engine->id((cpuPath + "/" + node["name"].get<std::string>()).c_str()) == 0 &&
+        // The spec's texts are UTF-8, the engine's paths in the code page.
+        const std::string path = cpuPath + "/" + standinkit::AnsiFromUtf8(node["name"].get<std::string>());
+        if (engine->id(path.c_str()) == 0 &&
             engine->create(cpuId, spec.c_str()) == 0)
             return false;
     }

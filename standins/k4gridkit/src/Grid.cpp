@@ -348,7 +348,7 @@ void Grid::DeactivateEditor()
     m_editorActive = false;
     m_editStarted = false;
     ::ShowWindow(m_hEditor, SW_HIDE);
-    if (hadFocus && ::GetFocus() != m_hWnd)
+    if (hadFocus && !m_endingOnFocusLoss && ::GetFocus() != m_hWnd)
         ::SetFocus(m_hWnd);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }

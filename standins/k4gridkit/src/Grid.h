@@ -132,6 +132,11 @@ private:
 
     void OnLButtonDown(WPARAM wParam, LPARAM lParam);
     bool OnKeyDown(WPARAM wParam);
+    // Where a selection that Shift extends begins: the corner of the one selected
+    // range opposite the current cell, else the current cell.
+    Range SelectionAnchor() const;
+    // The focus went to that window: a running edit ends when it is another control of the dialog.
+    void OnFocusLost(HWND hNewFocus);
     void OnScroll(int nBar, UINT nCode);
     void AddSelection(const Range& range);
     bool HitTest(POINT pt, ROWCOL& nRow, ROWCOL& nCol) const;
@@ -171,6 +176,7 @@ private:
     bool m_editorActive = false;
     bool m_editStarted = false;
     unsigned m_editSession = 0;
+    bool m_endingOnFocusLoss = false;   // the focus stays where it went meanwhile
 
     HFONT m_hFont = nullptr;   // the dialog's, not owned
     bool m_wheelMouse = false;

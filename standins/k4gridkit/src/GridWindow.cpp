@@ -115,6 +115,8 @@ LRESULT Grid::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KILLFOCUS:
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        if (m_initialized)
+            OnFocusLost(reinterpret_cast<HWND>(wParam));
         return 0;
     case WM_LBUTTONDOWN:
         if (m_initialized)
@@ -183,6 +185,11 @@ LRESULT Grid::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if ((wParam >= 0x20 || wParam == '\b') && !BeginUserChange())
             return 0;
         break;
+    case WM_KILLFOCUS: {
+        const LRESULT result = ::CallWindowProcA(m_pfnEditorProc, m_hEditor, message, wParam, lParam);
+        OnFocusLost(reinterpret_cast<HWND>(wParam));
+        return result;
+    }
     case WM_PASTE:
     case WM_CUT:
     case WM_CLEAR:
@@ -252,11 +259,46 @@ bool Grid::OnKeyDown(WPARAM wParam)
         return false;
     if (m_curRow == 0)
         row = col = 1;   // no current cell yet: the first
+    // With Shift the selection reaches from where it began to the new current cell.
+    const bool bExtend = ::GetKeyState(VK_SHIFT) < 0 && (m_param.m_wAllowSelection & GX_SELCELL) && m_curRow != 0;
+    const Range anchor = SelectionAnchor();
     if ((row != m_curRow || col != m_curCol) && MoveCurrentCell(row, col, GX_INVALIDATE | GX_SCROLLINVIEW)) {
-        m_selection.clear();
+        if (bExtend && m_curRow != 0)
+            m_selection.assign(1, Range{std::min(anchor.top, m_curRow), std::min(anchor.left, m_curCol),
+                                        std::max(anchor.top, m_curRow), std::max(anchor.left, m_curCol)});
+        else
+            m_selection.clear();
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
     }
     return true;
+}
+
+Range Grid::SelectionAnchor() const
+{
+    // The current cell at a corner of the one selected range: the opposite corner.
+    if (m_selection.size() == 1) {
+        const Range& r = m_selection.front();
+        if ((m_curRow == r.top || m_curRow == r.bottom) && (m_curCol == r.left || m_curCol == r.right)) {
+            const ROWCOL row = m_curRow == r.top ? r.bottom : r.top;
+            const ROWCOL col = m_curCol == r.left ? r.right : r.left;
+            return Range{row, col, row, col};
+        }
+    }
+    return Range{m_curRow, m_curCol, m_curRow, m_curCol};
+}
+
+void Grid::OnFocusLost(HWND hNewFocus)
+{
+    // To another control of the dialog (not into the grid, nor to another
+    // window such as a message box): a running edit ends, as a move would end it.
+    if (!m_editorActive || m_endingOnFocusLoss || !hNewFocus || hNewFocus == m_hWnd || hNewFocus == m_hEditor)
+        return;
+    const HWND hRoot = ::GetAncestor(m_hWnd, GA_ROOT);
+    if (!hRoot || hRoot == m_hWnd || !::IsChild(hRoot, hNewFocus))
+        return;
+    m_endingOnFocusLoss = true;
+    EndEdit();
+    m_endingOnFocusLoss = false;
 }
 
 bool Grid::HitTest(POINT pt, ROWCOL& nRow, ROWCOL& nCol) const

@@ -12,7 +12,14 @@
 namespace k4sb {
 
 State::State()
-    : standIn({"ShowSymbols", "Init", "Method3", "Method4", "SelectFromText", "Find"}, {"QORSymbolBrowser"})
+    : standIn({"hresult ShowSymbols(wtext browseType, long browse, long accessFilter, long typeMask, long browseMode, "
+               "long reserved1, long reserved2)",
+               "hresult Init(wtext chartName, wtext projectName, wtext chartId, ptr reserved, ptr project, ptr callback)",
+               "hresult Method3(const wtext* text, long value)",
+               "hresult Method4(const wtext* text, long value)",
+               "hresult SelectFromText()",
+               "hresult Find(wtext text, long direction)"},
+              {"QORSymbolBrowser"})
 {
 }
 

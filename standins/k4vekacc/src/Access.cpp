@@ -19,6 +19,12 @@ auto IdArgs(const GUID& id)
     return [id] { return Json{{"id", GuidText(id)}}; };
 }
 
+// The object that a method gives.
+auto ObjectOut(IUnknown** ppObject)
+{
+    return [ppObject] { return Json{{"ppObject", comkit::PointeeJson(ppObject)}}; };
+}
+
 class AccessObject : public ATL::CComObjectRootEx<ATL::CComSingleThreadModel>, public IVEKAccess
 {
 public:
@@ -48,7 +54,8 @@ public:
 
     STDMETHOD(GetProjectObject)(IUnknown** ppProject) override
     {
-        return S().standIn.Call("GetProjectObject", NoArgs, nullptr, [&](Json& entry) {
+        auto outs = [&] { return Json{{"ppProject", comkit::PointeeJson(ppProject)}}; };
+        return S().standIn.Call("GetProjectObject", NoArgs, outs, nullptr, [&](Json& entry) {
             if (!ppProject)
                 return E_POINTER;
             *ppProject = nullptr;
@@ -60,7 +67,9 @@ public:
 
     STDMETHOD(GetIdObject)(unsigned __int64 objectId, GUID* pId) override
     {
-        return S().standIn.Call("GetIdObject", [&] { return Json{{"objectId", IdText(objectId)}}; }, nullptr, [&](Json& entry) {
+        auto args = [&] { return Json{{"objectId", IdText(objectId)}}; };
+        return S().standIn.Call("GetIdObject", args, [&] { return Json{{"pId", GuidJson(pId)}}; }, nullptr,
+                                [&](Json& entry) {
             if (!pId)
                 return E_POINTER;
             if (!IsOpen(entry))
@@ -70,20 +79,19 @@ public:
                 return E_INVALIDARG;
             }
             *pId = GuidOf(objectId);
-            entry["result"] = GuidText(*pId);
             return S_OK;
         });
     }
 
     STDMETHOD(GetObjectAsync)(GUID id, IUnknown** ppObject) override
     {
-        return S().standIn.Call("GetObjectAsync", IdArgs(id), nullptr,
+        return S().standIn.Call("GetObjectAsync", IdArgs(id), ObjectOut(ppObject), nullptr,
                                 [&](Json& entry) { return GiveObject(id, ppObject, entry, false); });
     }
 
     STDMETHOD(BeginObjectChange)(GUID id, IUnknown** ppObject) override
     {
-        return S().standIn.Call("BeginObjectChange", IdArgs(id), nullptr,
+        return S().standIn.Call("BeginObjectChange", IdArgs(id), ObjectOut(ppObject), nullptr,
                                 [&](Json& entry) { return GiveObject(id, ppObject, entry, true); });
     }
 
@@ -120,13 +128,13 @@ public:
 
     STDMETHOD(GetIdDevice)(GUID* pId) override
     {
-        return S().standIn.Call("GetIdDevice", NoArgs, nullptr, [&](Json& entry) {
+        return S().standIn.Call("GetIdDevice", NoArgs, [&] { return Json{{"pId", GuidJson(pId)}}; }, nullptr,
+                                [&](Json& entry) {
             if (!pId)
                 return E_POINTER;
             if (!IsOpen(entry))
                 return E_UNEXPECTED;
             *pId = GuidOf(m_cpuId);
-            entry["result"] = GuidText(*pId);
             return S_OK;
         });
     }

@@ -19,9 +19,18 @@ const unsigned char ID_MARK[8] = {0x9D, 0xA0, 'V', 'E', 'K', 'I', 'D', 0x01};
 } // namespace
 
 State::State()
-    : standIn({"OpenProjectFromVEK_byCPU", "GetProjectObject", "GetIdObject", "GetObjectAsync", "BeginObjectChange",
-               "EndObjectChange", "CommitChanges", "GetIdDevice", "setAlias", "getAlias", "getAliases",
-               "RefreshChart"},
+    : standIn({"hresult OpenProjectFromVEK_byCPU(id cpuId, tid transId)",
+               "hresult GetProjectObject(ptr* ppProject)",
+               "hresult GetIdObject(id objectId, guid* pId)",
+               "hresult GetObjectAsync(guid id, ptr* ppObject)",
+               "hresult BeginObjectChange(guid id, ptr* ppObject)",
+               "hresult EndObjectChange(guid id)",
+               "hresult CommitChanges()",
+               "hresult GetIdDevice(guid* pId)",
+               "hresult setAlias(text symbolPath, text alias, u32* status)",
+               "hresult getAlias(text alias, ptr* symbolPath, u32* status)",
+               "hresult getAliases(ptr* aliases, u32* count, u32* status)",
+               "hresult RefreshChart(id chart, text title, u32* status, long reserved)"},
               {"VEKAccess", "VEKChartRefresh"})
 {
 }
@@ -55,6 +64,11 @@ std::string GuidText(const GUID& guid)
     wchar_t text[40] = L"";
     ::StringFromGUID2(guid, text, 40);
     return comkit::JsonText(text).get<std::string>();
+}
+
+Json GuidJson(const GUID* pId)
+{
+    return pId ? Json(GuidText(*pId)) : Json();
 }
 
 std::string IdText(Id id)

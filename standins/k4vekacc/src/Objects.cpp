@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "q9sim.h"
+#include "standinkit/Text.h"
 
 namespace k4va {
 
@@ -61,7 +62,7 @@ public:
                 return E_INVALIDARG;
             if (q9sim_AliasSet(m_id, pszAlias, pszSymbolPath ? pszSymbolPath : "") != 0) {
                 *pStatus = STATUS_NO_ALIAS;
-                entry["why"] = q9sim_LastError();
+                entry["why"] = comkit::JsonText(q9sim_LastError());
                 return S_OK;
             }
             *pStatus = 0;
@@ -72,17 +73,18 @@ public:
     STDMETHOD(getAlias)(const char* pszAlias, char** ppszSymbolPath, DWORD* pStatus) override
     {
         auto args = [&] { return Json{{"chart", IdText(m_id)}, {"alias", comkit::JsonText(pszAlias)}}; };
-        return S().standIn.Call("getAlias", args, pStatus, [&](Json& entry) {
+        auto outs = [&] { return Json{{"symbolPath", comkit::PointeeJson(ppszSymbolPath)}}; };
+        return S().standIn.Call("getAlias", args, outs, pStatus, [&](Json& entry) {
             if (!pszAlias || !ppszSymbolPath || !pStatus)
                 return E_POINTER;
             *ppszSymbolPath = nullptr;
             const char* pszPath = q9sim_AliasGet(m_id, pszAlias);
             if (!pszPath) {
                 *pStatus = STATUS_NO_ALIAS;
-                entry["why"] = q9sim_LastError();
+                entry["why"] = comkit::JsonText(q9sim_LastError());
                 return S_OK;
             }
-            entry["result"] = pszPath;
+            entry["result"] = comkit::JsonText(pszPath);
             *ppszSymbolPath = TaskMemCopy(pszPath);
             if (!*ppszSymbolPath)
                 return E_OUTOFMEMORY;
@@ -93,7 +95,10 @@ public:
 
     STDMETHOD(getAliases)(char*** pppszAliases, DWORD* pCount, DWORD* pStatus) override
     {
-        return S().standIn.Call("getAliases", [&] { return Json{{"chart", IdText(m_id)}}; }, pStatus, [&](Json& entry) {
+        auto outs = [&] {
+            return Json{{"aliases", comkit::PointeeJson(pppszAliases)}, {"count", pCount ? Json(*pCount) : Json()}};
+        };
+        return S().standIn.Call("getAliases", [&] { return Json{{"chart", IdText(m_id)}}; }, outs, pStatus, [&](Json& entry) {
             if (!pppszAliases || !pCount || !pStatus)
                 return E_POINTER;
             *pppszAliases = nullptr;
@@ -101,7 +106,7 @@ public:
             const char* pszAliases = q9sim_Aliases(m_id);
             if (!pszAliases) {
                 *pStatus = STATUS_NO_ALIAS;
-                entry["why"] = q9sim_LastError();
+                entry["why"] = comkit::JsonText(q9sim_LastError());
                 return S_OK;
             }
             // By name, as the engine gives them; a keyed object reads them in n log n.
@@ -111,6 +116,9 @@ public:
             for (auto it = aliases.begin(); it != aliases.end(); ++it)
                 names.push_back(it.key());
             entry["result"] = names;
+            // The engine's JSON is UTF-8; the module takes its texts in the code page.
+            for (std::string& name : names)
+                name = standinkit::AnsiFromUtf8(name);
             // An array even for no alias, so that the caller always frees one.
             char** ppArray = static_cast<char**>(::CoTaskMemAlloc((names.empty() ? 1 : names.size()) * sizeof(char*)));
             if (!ppArray)

@@ -41,6 +41,8 @@ State& S();
 GUID GuidOf(Id id);
 bool ObjectOf(const GUID& guid, Id& id);
 std::string GuidText(const GUID& guid);
+// An out id as the call log shows it (null for no pointer).
+Json GuidJson(const GUID* pId);
 std::string IdText(Id id);
 
 // The COM object of an engine object: a chart answers IVEKPlan, a resource

@@ -121,14 +121,14 @@ void CallArgs::Add(const char* name, const GlUda* uda)
 {
     if (m_keep)
         m_args[name] = UdaJson(uda);
-    Share(name, "uda", UdaJson(uda));
+    Share(name, "uda", standinkit::Utf8Texts(UdaJson(uda)));
 }
 
 void CallArgs::Add(const char* name, GlUda* uda)
 {
     Add(name, static_cast<const GlUda*>(uda));
     if (m_share)
-        Output(name, [uda](bool) { return UdaJson(uda); });
+        Output(name, [uda](bool) { return standinkit::Utf8Texts(UdaJson(uda)); });
 }
 
 void CallArgs::Add(const char* name, const GlElemList* list)
@@ -186,7 +186,7 @@ void Shared(long index, const CallArgs& args, EngineErrorId rc, const std::strin
     if (!outs.empty())
         ending["outs"] = outs;
     if (!why.empty())
-        ending["why"] = why;
+        ending["why"] = standinkit::Utf8FromAnsi(why);
     standinkit_End(index, standinkit::Dumped(ending).c_str());
 }
 

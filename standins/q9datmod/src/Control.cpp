@@ -12,6 +12,7 @@
 #include "Calls.h"
 #include "HostOps.h"
 #include "ProjectJson.h"
+#include "standinkit/Text.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ int Control(F&& action)
         Mine().lastError = "unexpected failure";
     }
     return -1;
+}
+
+// JSON answers hold the engine's texts (in the code page) as UTF-8.
+std::string JsonText(const q9::Json& json, int indent = -1)
+{
+    return standinkit::Utf8Texts(json).dump(indent);
 }
 
 const char* Text(int rc)
@@ -126,7 +133,7 @@ int __cdecl q9sim_LoadText(const char* json)
 
 const char* __cdecl q9sim_Dump(void)
 {
-    return Text(Control([](Simulator& sim) { Mine().text = q9::DumpProject(*sim.engine).dump(2); }));
+    return Text(Control([](Simulator& sim) { Mine().text = JsonText(q9::DumpProject(*sim.engine), 2); }));
 }
 
 int __cdecl q9sim_DumpFile(const char* path)
@@ -135,7 +142,7 @@ int __cdecl q9sim_DumpFile(const char* path)
         if (!path)
             throw std::invalid_argument("no file name");
         std::ofstream file(path, std::ios::binary);
-        file << q9::DumpProject(*sim.engine).dump(2) << '\n';
+        file << JsonText(q9::DumpProject(*sim.engine), 2) << '\n';
         if (!file)
             throw std::runtime_error(std::string("cannot write ") + path);
     });
@@ -144,7 +151,7 @@ int __cdecl q9sim_DumpFile(const char* path)
 const char* __cdecl q9sim_DumpObject(unsigned long long id)
 {
     return Text(Control([&](Simulator& sim) {
-        Mine().text = q9::DumpObject(*sim.engine, sim.engine->Get(id)).dump(2);
+        Mine().text = JsonText(q9::DumpObject(*sim.engine, sim.engine->Get(id)), 2);
     }));
 }
 
@@ -273,7 +280,7 @@ const char* __cdecl q9sim_Aliases(unsigned long long chartId)
         nlohmann::json aliases = nlohmann::json::object();
         for (const auto& alias : sim.engine->Get(chartId, IEC_OBJ_VEK).aliases)
             aliases[alias.first] = alias.second;
-        Mine().text = aliases.dump();
+        Mine().text = JsonText(aliases);
     }));
 }
 
@@ -314,7 +321,7 @@ const char* __cdecl q9sim_CallCounts(void)
 
 const char* __cdecl q9sim_CallLog(void)
 {
-    return Text(Control([](Simulator& sim) { Mine().text = sim.calls.LogJson().dump(); }));
+    return Text(Control([](Simulator& sim) { Mine().text = JsonText(sim.calls.LogJson()); }));
 }
 
 int __cdecl q9sim_CallLogClear(void)

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Hex.h"
+#include "standinkit/Text.h"
 
 namespace q9 {
 
@@ -19,13 +20,20 @@ const int kFormatVersion = 1;
     throw FormatError((where.empty() ? std::string("/") : where) + ": " + what);
 }
 
+// A document's texts are UTF-8; the engine holds them in the code page.
 Json Parse(const std::string& text)
 {
+    Json doc;
     try {
-        return Json::parse(text);
+        doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
         throw FormatError(std::string("not JSON: ") + e.what());
     }
+    std::string where;
+    const auto toAnsi = [](const std::string& utf8, std::string& ansi) { return standinkit::AnsiFromUtf8(utf8, ansi); };
+    if (!standinkit::ConvertTexts(doc, toAnsi, where))
+        Fail(where, "the text holds a character that the ANSI code page lacks");
+    return doc;
 }
 
 const Json* Member(const Json& node, const char* key)

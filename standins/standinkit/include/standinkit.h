@@ -8,8 +8,10 @@
 //
 // Outcomes: a script (or a test) sets what a stand-in function gives back, for
 // its next call or for every call: values by name ("result" and the names of
-// its out parameters), or an exception it throws. The functions that take
-// outcomes are registered by their stand-ins with a signature.
+// its out parameters), or an exception it throws; for a method of a COM
+// stand-in its HRESULT and status word, with or without its work
+// (comkit/StandIn.h). The functions that take outcomes are registered by their
+// stand-ins with a signature.
 //
 // Entries, outcomes and signatures are JSON and signature texts; texts handed
 // out stay valid until the calling thread's next call of these functions.

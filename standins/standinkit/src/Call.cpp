@@ -96,7 +96,8 @@ void Call::Begin()
         m_scripted.push_back("throw");
         Note("threw", ThrownText(kind, what));
         End(nullptr);
-        Throw(kind, what);
+        // The script's text is UTF-8; the module reads an exception's text in the code page.
+        Throw(kind, AnsiFromUtf8(what));
     }
 }
 

@@ -2,7 +2,9 @@
 // The state behind a COM stand-in's control interface: faults that make a
 // method answer a chosen HRESULT and status, the record of every call as
 // JSON, and the classes whose creation is refused. Methods run through Call,
-// which records them, fires faults and keeps exceptions inside the method.
+// which records them, logs them in the call log of the process, fires faults,
+// takes the answers that scripts set (standinkit.h) and keeps exceptions
+// inside the method.
 
 #include <windows.h>
 
@@ -14,10 +16,12 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classlib/atlcom.h"
 #include "standinkit/Guarded.h"
+#include "standinkit/Signature.h"
 
 namespace comkit {
 
@@ -31,6 +35,14 @@ Json JsonText(const wchar_t* psz);
 Json JsonText(const char* psz);
 // An HRESULT as the record writes it: "0x80004005".
 std::string HrText(HRESULT hr);
+// A pointer as the call log shows it: "0x..." (null: JSON null); of a pointer
+// to a pointer, the pointer it points to.
+Json PointerJson(const void* p);
+template <class T>
+Json PointeeJson(T* const* pp)
+{
+    return pp ? PointerJson(*pp) : Json();
+}
 
 // Texts handed out to a thread, each valid until the thread's next one (no
 // thread_local objects in a DLL).
@@ -47,7 +59,11 @@ private:
 class StandIn
 {
 public:
-    StandIn(std::vector<std::string> methods, std::vector<std::string> classes);
+    // The methods by their signatures as the call log and scripts know them
+    // ("hresult setAlias(text symbolPath, text alias, u32* status)",
+    // standinkit/Signature.h); an out parameter "status" is the method's
+    // status word. The classes by name.
+    StandIn(std::vector<std::string> signatures, std::vector<std::string> classes);
 
     // Back to the start: no faults, no calls, every class served.
     void Reset();
@@ -58,43 +74,61 @@ public:
     bool AddFault(const char* pszMethod, HRESULT hr, DWORD status, unsigned nth);
     void ClearFaults();
 
-    // Refuses (or serves again) the creation of a class, by name.
-    bool RefuseClass(const char* pszClass, bool bRefuse);
-    bool IsRefused(const std::string& cls);
+    // Refuses the creation of a class, by name, with hr (a failure), or serves
+    // it again (a success).
+    bool RefuseClass(const char* pszClass, HRESULT hr);
+    // Whether the class is refused, and with what.
+    bool IsRefused(const std::string& cls, HRESULT& hr);
     // The class factory of T; while its class is refused, creation answers
-    // REGDB_E_CLASSNOTREG (from the factory, so that COM looks for no other server).
+    // the refusal's HRESULT (from the factory, so that COM looks for no other
+    // server, and CoCreateInstance answers it).
     template <class T>
     HRESULT GetClassObject(const char* pszClass, REFIID riid, void** ppv);
 
     // One method call: recorded with its arguments (args() gives them), and in
-    // the call log of the process; a fault answers for it; otherwise
+    // the call log of the process with them, the values that the caller preset
+    // in its out parameters (outs() gives them by name, before and after the
+    // work) and in its status word; a fault answers for it; else a scripted
+    // answer (its HRESULT and status) with or without the work; otherwise
     // body(entry) does the work, may add to the entry and answers the HRESULT.
     // pStatus, when given, is the method's status word. Nothing leaves it but
     // the HRESULT.
-    template <class Args, class Body>
-    HRESULT Call(const char* pszMethod, Args&& args, DWORD* pStatus, Body&& body) noexcept
+    template <class Args, class Outs, class Body>
+    HRESULT Call(const char* pszMethod, Args&& args, Outs&& outs, DWORD* pStatus, Body&& body) noexcept
     {
         try {
             Json entry = {{"method", pszMethod}, {"args", args()}};
-            const long logged = LogBegin(pszMethod, "call", entry["args"]);
+            const long logged = LogBegin(pszMethod, "call", ShownArgs(pszMethod, entry["args"], outs(), pStatus));
             HRESULT hr = S_OK;
             DWORD status = 0;
+            Scripted scripted;
             if (TakeFault(pszMethod, hr, status)) {
                 if (pStatus)
                     *pStatus = status;
                 entry["fault"] = true;
+            } else if (TakeScripted(pszMethod, scripted) && !scripted.run) {
+                hr = Answer(scripted, hr, pStatus, entry);
             } else {
                 hr = body(entry);
+                if (scripted.given)
+                    hr = Answer(scripted, hr, pStatus, entry);
             }
             entry["hr"] = HrText(hr);
             if (pStatus)
                 entry["status"] = *pStatus;
-            LogEnd(logged, entry);
+            LogEnd(logged, entry, outs());
             Record(std::move(entry));
             return hr;
         } catch (...) {
             return E_UNEXPECTED;
         }
+    }
+    // A method without out parameters besides its status word.
+    template <class Args, class Body>
+    HRESULT Call(const char* pszMethod, Args&& args, DWORD* pStatus, Body&& body) noexcept
+    {
+        return Call(pszMethod, std::forward<Args>(args), [] { return Json::object(); }, pStatus,
+                    std::forward<Body>(body));
     }
     // A call the stand-in makes into its client ({"callback": name, ...}),
     // recorded and logged around it: body(entry) makes it, may add to the
@@ -103,10 +137,10 @@ public:
     HRESULT CallBack(const char* pszCallback, Body&& body)
     {
         Json entry = {{"callback", pszCallback}};
-        const long logged = LogBegin(pszCallback, "callback", Json::object());
+        const long logged = LogBegin(pszCallback, "callback", Json::array());
         const HRESULT hr = body(entry);
         entry["hr"] = HrText(hr);
-        LogEnd(logged, entry);
+        LogEnd(logged, entry, Json::object());
         Record(std::move(entry));
         return hr;
     }
@@ -118,12 +152,33 @@ public:
     void ClearCalls();
 
 private:
+    // An answer that a script set for the method (standinkit_SetOutcome):
+    // {"hr": "0x...", "status": "N", "run": "1"}, each member optional.
+    struct Scripted
+    {
+        bool given = false;
+        bool run = false;       // the work is done, then the answer given
+        bool hasHr = false;
+        HRESULT hr = S_OK;
+        bool hasStatus = false;
+        DWORD status = 0;
+    };
+
     bool TakeFault(const std::string& method, HRESULT& hr, DWORD& status);
+    bool TakeScripted(const char* pszMethod, Scripted& scripted);
+    // The scripted HRESULT over hr and its status into the status word; the
+    // entry notes what the script set and whether the work was done.
+    HRESULT Answer(const Scripted& scripted, HRESULT hr, DWORD* pStatus, Json& entry);
     void Record(Json entry);
+    // The arguments as the call log shows them: in the record's order, then
+    // the out parameters and the status word with what the caller preset,
+    // each with its type from the method's signature.
+    Json ShownArgs(const char* pszMethod, const Json& args, const Json& outs, const DWORD* pStatus) const;
     // The call log's entry of a call (-1 while logging is off) and its end:
-    // the HRESULT as the result, the other members of the record beside it.
-    long LogBegin(const char* pszFunction, const char* pszKind, const Json& args);
-    void LogEnd(long index, const Json& entry);
+    // the HRESULT as the result, the out parameters and the status word as
+    // they were left, the other members of the record beside them.
+    long LogBegin(const char* pszFunction, const char* pszKind, const Json& shownArgs);
+    void LogEnd(long index, const Json& entry, const Json& outs);
 
     struct Fault
     {
@@ -134,10 +189,10 @@ private:
     };
 
     std::recursive_mutex m_mutex;
-    const std::set<std::string> m_methods;
+    std::map<std::string, standinkit::Signature> m_methods;   // by name
     const std::set<std::string> m_classes;
     std::multimap<std::string, Fault> m_faults;
-    std::set<std::string> m_refused;
+    std::map<std::string, HRESULT> m_refused;
     std::vector<Json> m_calls;
     ThreadTexts m_texts;
     const std::string m_library;
@@ -157,8 +212,9 @@ public:
         if (!ppvObject)
             return E_POINTER;
         *ppvObject = nullptr;
-        if (m_pStandIn && m_pStandIn->IsRefused(m_class))
-            return REGDB_E_CLASSNOTREG;
+        HRESULT hrRefused = S_OK;
+        if (m_pStandIn && m_pStandIn->IsRefused(m_class, hrRefused))
+            return hrRefused;
         return ATL::CComClassFactory<T>::CreateInstance(pUnkOuter, riid, ppvObject);
     }
 
@@ -213,7 +269,13 @@ HRESULT StandIn::GetClassObject(const char* pszClass, REFIID riid, void** ppv)
     }                                                                                                   \
     extern "C" __declspec(dllexport) int __cdecl prefix##_RefuseClass(const char* name, int refuse)     \
     {                                                                                                   \
-        return comkit::Guarded(-1, [&] { return (standIn).RefuseClass(name, refuse != 0) ? 0 : -1; });  \
+        return comkit::Guarded(-1, [&] {                                                                \
+            return (standIn).RefuseClass(name, refuse ? REGDB_E_CLASSNOTREG : S_OK) ? 0 : -1;           \
+        });                                                                                             \
+    }                                                                                                   \
+    extern "C" __declspec(dllexport) int __cdecl prefix##_RefuseClassWith(const char* name, long hr)    \
+    {                                                                                                   \
+        return comkit::Guarded(-1, [&] { return (standIn).RefuseClass(name, hr) ? 0 : -1; });           \
     }                                                                                                   \
     extern "C" __declspec(dllexport) const char* __cdecl prefix##_Calls(void)                           \
     {                                                                                                   \
@@ -235,4 +297,6 @@ HRESULT StandIn::GetClassObject(const char* pszClass, REFIID riid, void** ppv)
     STDAPI DllCanUnloadNow()                                                                            \
     {                                                                                                   \
         return ATL::_pAtlModule->GetLockCount() == 0 ? S_OK : S_FALSE;                                  \
-    }
+    }                                                                                                   \
+    /* The methods are known to scripts and the call log from the DLL's load on. */                     \
+    static const bool prefix##_methodsRegistered = ((void)(standIn), true);

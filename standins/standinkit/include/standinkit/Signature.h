@@ -7,8 +7,9 @@
 // Types: id (a 64-bit object id), tid (a transaction id), bool, BOOL, u16,
 // u32, int, long, hr (a 32-bit result code shown in hex), response
 // (RESPONSE), text, wtext, blocks (MoveBlockInfoT records), HWND, HKEY, ptr
-// (any other handle or pointer), and types of a stand-in's own; hresult is
-// the result of a COM stand-in's method, which takes no outcomes. A type
+// (any other handle or pointer), guid (a 16-byte id), and types of a stand-in's
+// own; hresult is the result of a COM stand-in's method, whose outcomes are an
+// HRESULT and a status word (comkit/StandIn.h). A type
 // ending in "*" shows what the pointer points to, one ending in "&" is a
 // reference; either is an out parameter unless it starts
 // with "const". The result type is one of these or void.
