@@ -4,6 +4,7 @@
 #include "IecObjManager.h"
 #include "IecObject.h"
 #include "IllegalStateException.h"
+#include "ModelaException.h"
 
 const char kUnexpectedException[] = "Unexpected exception occured.";
 const char kUnexpectedError[] = "An unexpected error occured.";
@@ -11,6 +12,10 @@ const char kUnexpectedError[] = "An unexpected error occured.";
 namespace {
 
 bool g_bDumpEnabled = false;
+
+const char kNotWritten[] = "Blob not written: the stored blob could not be read.";
+// The refusal has no engine result of its own.
+const DWORD kNoEngineCode = 0xFFFFFFFF;
 
 // The owning model object, or null without one.
 Modela::CIecObject* OwnerOf(const Modela::CIecObjExtension& extension)
@@ -91,12 +96,12 @@ CBlobObject::EReadOutcome CBlobObject::ReadMap(CBlobMap& map, ObjectId objectId,
     return kReadFields;
 }
 
-bool CBlobObject::MayWrite(const char* pszFunction) const
+void CBlobObject::CheckMayWrite(const char* pszFunction) const
 {
     if (!m_bReadFailed)
-        return true;
-    YAV::Trace(YAV::TRACE_LEVEL_WARNING, pszFunction, "Blob not written: the stored blob could not be read.");
-    return false;
+        return;
+    YAV::Trace(YAV::TRACE_LEVEL_WARNING, pszFunction, "%s", kNotWritten);
+    throw Modela::CModelaException(kNotWritten, kNoEngineCode, "BlobObject", __LINE__);
 }
 
 void CBlobObject::Read_i()

@@ -83,8 +83,8 @@ protected:
         record.Clear_i();
         record.SetLoaded(bLoaded);
     }
-    // False, with a trace line, when the record must not be written.
-    bool MayWrite(const char* pszFunction) const;
+    // Raises Modela::CModelaException, after a trace line, when the record must not be written.
+    void CheckMayWrite(const char* pszFunction) const;
     // The flags of a cleared record: valid, empty, not loaded.
     void ResetFlags();
     void EnsureLoaded()
@@ -151,8 +151,7 @@ template <class Record>
 void CBlobObject::WriteRecord(Record& record, ObjectId objectId, unsigned short transId, DWORD dwVersion,
                               const char* pszDumpName)
 {
-    if (!MayWrite(pszDumpName))
-        return;
+    CheckMayWrite(pszDumpName);
     CBlobMap map;
     map.SetVersion(dwVersion);
     CBlobKeyWriter writer(map, objectId);

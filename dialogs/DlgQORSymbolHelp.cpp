@@ -12,6 +12,7 @@
 #include "EngineRecords.h"
 #include "EngineResult.h"
 #include "GuidString.h"
+#include "ModelaException.h"
 #include "QOR_SymbolHelpCallBack.h"
 #include "StringEx.h"
 #include "k4chrtfn.h"
@@ -50,6 +51,7 @@ enum : UINT {
     kIdsOtherSymbol = 1022,
     kIdsNotFound = 1027,
     kIdsWholeArray = 1206,
+    kIdsCommandFailed = 8500,
 };
 
 const DWORD kHelpContext = 0x20070;
@@ -163,7 +165,25 @@ CDlgQORSymbolHelp::CDlgQORSymbolHelp(HWND hParent)
 {
 }
 
-CDlgQORSymbolHelp::~CDlgQORSymbolHelp() = default;
+CDlgQORSymbolHelp::~CDlgQORSymbolHelp()
+{
+    DetachCallBack();
+}
+
+INT_PTR CDlgQORSymbolHelp::DoModal()
+{
+    const INT_PTR nResult = CDialog::DoModal();
+    DetachCallBack();
+    return nResult;
+}
+
+void CDlgQORSymbolHelp::DetachCallBack()
+{
+    if (m_pCallBackObject && m_pCallBack)
+        m_pCallBackObject->SetDialog(nullptr);
+    m_pCallBackObject = nullptr;
+    m_pCallBack = YAV::CInterfacePtr<IYAVQORSymbolHelpCallback>();
+}
 
 const char* CDlgQORSymbolHelp::DataTypeName(IEC_DATA_TYPE dataType)
 {
@@ -297,17 +317,18 @@ BOOL CDlgQORSymbolHelp::InitDialog_i()
     if (m_strTypeName.empty())
         m_strTypeName = DataTypeName(m_parameterType);
 
+    // The dialog keeps a reference until it ends, when it takes itself off the object.
+    DetachCallBack();
     ATL::CComObject<QOR_SymbolHelpCallBack>* pCallBack = nullptr;
     if (FAILED(ATL::CComObject<QOR_SymbolHelpCallBack>::CreateInstance(&pCallBack)))
         return FALSE;
     pCallBack->SetDialog(this);
-    YAV::CInterfacePtr<IYAVQORSymbolHelpCallback> callback;
-    pCallBack->QueryInterface(IID_IYAVQORSymbolHelpCallback, reinterpret_cast<void**>(callback.Receive()));
+    pCallBack->QueryInterface(IID_IYAVQORSymbolHelpCallback, reinterpret_cast<void**>(m_pCallBack.Receive()));
+    m_pCallBackObject = pCallBack;
     CGuidString chartId(m_rootChartGuid);
     chartId.UpdateText();
     m_ctrlSymbolHelp.Init(m_strChartName, m_strProjectName, chartId.GetAnsiText().c_str(), nullptr,
-                          m_pProject.Get(), callback.Get());
-    callback = YAV::CInterfacePtr<IYAVQORSymbolHelpCallback>();
+                          m_pProject.Get(), m_pCallBack.Get());
 
     const std::string browseType = m_strTypeName.empty() ? std::string("ANY") : m_strTypeName;
 
@@ -425,6 +446,10 @@ void CDlgQORSymbolHelp::ShowMessage(UINT nIdMsg, const char* lpszInsert)
 
 void CDlgQORSymbolHelp::OnOK()
 {
+    // A running alias edit ends first, as Enter ends it; OK then takes what it
+    // left. An edit that its checks keep open keeps the dialog open.
+    if (!m_gridAlias.EndEditing())
+        return;
     if (m_dwSymbolId == 0)
         ShowMessage(kIdsNothingChosen);
     else if (m_nLastFocus == IDC_QOR_SYMBOL_BROWSER)
@@ -441,19 +466,19 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
     std::memset(&record, 0, sizeof record);
     CBlobGlobalVar blob(0, m_transactionId);
 
-    int nLimit = kRecordNameChars;
     if (bSymbol) {
         if (m_strSymbolName.Find("[]") > 0) {
             ShowMessage(kIdsWholeArray);
             return;
         }
         m_strSymbolName.Trim();
-        nLimit = std::min(m_nMaxNameLength - 1, nLimit);
     } else if (!m_gridAlias.GetSelectedAlias(m_strAliasText)) {
         ShowMessage(kIdsNothingChosen);
         return;
     }
-    // Neither past the maximum name length nor past the record's name field.
+    // Symbols and aliases alike stay below the maximum name length, so that
+    // the host's buffer takes the name whole, and within the record's name field.
+    const int nLimit = std::min(m_nMaxNameLength - 1, kRecordNameChars);
     const CString& name = bSymbol ? m_strSymbolName : m_strAliasText;
     if (name.GetLength() > nLimit) {
         ShowMessage(kIdsNameTooLong, FormatString("%d", nLimit).c_str());
@@ -468,7 +493,11 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
             return;
         }
         if (bSymbol) {
-            blob.Read(varId, m_transactionId);
+            // A record that cannot be read cannot tell whose variable it is.
+            if (!ReadBlob(blob, varId)) {
+                ShowMessage(kIdsReadFailed);
+                return;
+            }
             const CString& fullPath = blob.GetFullPath();
             if (!fullPath.IsEmpty() && std::strcmp(fullPath, m_strSymbolPath) != 0) {
                 ShowMessage(kIdsOtherSymbol);
@@ -494,8 +523,24 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
         return;
     }
     blob.SetFullPath(bSymbol ? m_strSymbolPath : CString(kAliasFullPath));
-    blob.Write(varId, m_transactionId);
+    try {
+        blob.Write(varId, m_transactionId);
+    } catch (const Modela::CModelaException&) {
+        // The variable stands without its symbol path; OK again writes it.
+        ShowMessage(kIdsCommandFailed);
+        return;
+    }
     Close(IDOK);
+}
+
+bool CDlgQORSymbolHelp::ReadBlob(CBlobGlobalVar& blob, ObjectId varId)
+{
+    try {
+        blob.Read(varId, m_transactionId);
+    } catch (const Modela::CModelaException&) {
+        return false;
+    }
+    return !blob.IsReadFailed();
 }
 
 void CDlgQORSymbolHelp::OnCancel()

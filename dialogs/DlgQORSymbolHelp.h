@@ -21,6 +21,9 @@
 #include "classlib/cstring.h"
 #include "classlib/dialog.h"
 
+class CBlobGlobalVar;
+class QOR_SymbolHelpCallBack;
+
 class CDlgQORSymbolHelp : public CDialog, public IQORSymbolHelpDialog
 {
 public:
@@ -68,6 +71,8 @@ public:
     void SelectFromText() override;
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The base's modal run; when it ends, the callback object no longer calls the dialog.
+    INT_PTR DoModal() override;
 
     // Set by the command before DoModal.
     ObjectId m_parameterId = 0;             // the block or chart variable to connect
@@ -108,6 +113,10 @@ private:
     BOOL InitDialog_i();
     // OK for the symbol of the browser (bSymbol) or for the alias selected in the grid.
     void SaveGlobalVar(bool bSymbol);
+    // Reads the variable's blob record; false when the stored blob could not be read.
+    bool ReadBlob(CBlobGlobalVar& blob, ObjectId varId);
+    // The callback object forgets the dialog, and the dialog its reference.
+    void DetachCallBack();
     // Refusals of OK and of the buttons: the message with MB_ICONHAND over the dialog.
     void ShowMessage(UINT nIdMsg, const char* lpszInsert = nullptr);
     // Ends the dialog: the chart editor redrawn after alias changes, the size kept.
@@ -153,4 +162,7 @@ private:
     DWORD m_dwAccessFilter = 0;
     std::string m_strTypeName;
     int m_nLastFocus = 0;         // 0, IDC_QOR_SYMBOL_BROWSER or IDC_QOR_ALIAS_GRID
+    // The callback object given to the browser control, with the dialog's reference.
+    YAV::CInterfacePtr<IYAVQORSymbolHelpCallback> m_pCallBack;
+    QOR_SymbolHelpCallBack* m_pCallBackObject = nullptr;
 };

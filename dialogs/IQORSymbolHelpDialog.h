@@ -14,6 +14,8 @@
 // Ids of the dialog's controls that report the focus.
 constexpr int IDC_QOR_SYMBOL_BROWSER = 6678;
 constexpr int IDC_QOR_ALIAS_GRID = 6677;
+// The alias grid's cell editor, a child of the grid.
+constexpr int IDC_QOR_ALIAS_EDITOR = 6679;
 
 // The new and rename alias buttons, and the icons (of the language library)
 // that the alias grid gives them when an edit ends.

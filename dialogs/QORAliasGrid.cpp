@@ -147,6 +147,9 @@ BOOL CQORAliasGrid::Init(IVEKAccess* pAccess, const GUID& idRootPlan, int nMaxNa
     SetColWidth(0, 0, 0);
     pParam->EnableSelection(kSelectionMask);
     SetReadOnly(TRUE);
+    // The kit's cell editor, the grid's first child, gets an id apart from the dialog's buttons.
+    if (HWND hEditor = ::GetWindow(m_hWnd, GW_CHILD))
+        ::SetWindowLongPtrA(hEditor, GWLP_ID, IDC_QOR_ALIAS_EDITOR);
 
     m_pAccess.Set(pAccess);
     m_idRootPlan = idRootPlan;
@@ -191,6 +194,12 @@ void CQORAliasGrid::LoadAliases()
 
 void CQORAliasGrid::ShowAliasesOf(const CString& strSymbolPath)
 {
+    // A running edit of the rows shown so far ends without a change.
+    if (m_bEditing) {
+        m_bEditing = false;
+        if (CGXControl* pControl = GetCurrentCellControl())
+            pControl->SetActive(FALSE);
+    }
     SetLocked(false);
     SetRowCount(0);
     m_strSymbolPath = strSymbolPath;
@@ -249,17 +258,22 @@ bool CQORAliasGrid::IsAliasCorrect(const CString& strAlias)
 
 bool CQORAliasGrid::NewAlias()
 {
+    // A running edit ends first, before the new row's number is taken (an
+    // empty new row or a rename to nothing takes its row along); one that its
+    // checks keep open stays as it is.
+    if (!EndEditing())
+        return false;
     SetLocked(false);
     const ROWCOL nRow = GetRowCount() + 1;
-    if (!InsertRows(nRow, 1))
-        return false;
-    // A running edit that its checks keep open stays as it is.
-    if (!SetCurrentCell(nRow, kAliasCol, kEditFlags)) {
-        RemoveRows(nRow, nRow);
+    if (!InsertRows(nRow, 1)) {
+        SetLocked(true);
         return false;
     }
-    // An edit that the move ended has set the lock again.
-    SetLocked(false);
+    if (!SetCurrentCell(nRow, kAliasCol, kEditFlags)) {
+        RemoveRows(nRow, nRow);
+        SetLocked(true);
+        return false;
+    }
     m_bEditing = true;
     m_strOldName.Empty();
     HistoryAdd(m_strOldName);
@@ -277,6 +291,17 @@ bool CQORAliasGrid::RenameAlias()
     SetLocked(false);
     m_bEditing = true;
     return true;
+}
+
+bool CQORAliasGrid::EndEditing()
+{
+    ROWCOL nRow = 0, nCol = 0;
+    CGXControl* pControl = GetCurrentCellControl();
+    if (pControl && pControl->IsActive() && GetCurrentCell(nRow, nCol))
+        SetCurrentCell(nRow, nCol, kMoveFlags);   // the kit ends the edit through OnEndEditing
+    else if (m_bEditing)
+        CancelEditing();                          // no editor left to take the text from
+    return !m_bEditing;
 }
 
 BOOL CQORAliasGrid::OnStartEditing(ROWCOL, ROWCOL)
@@ -337,21 +362,39 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
             pControl->SetActive(TRUE);
         return FALSE;
     }
+    const bool bChangedBefore = m_bAliasesChanged;
+    CString strOldPath;
     if (!m_strOldName.IsEmpty()) {
         if (!SetAlias(pPlan, "", m_strOldName)) {
             change.End();
             ShowMessage(kMsgRemoveFailed);
             return FALSE;
         }
+        strOldPath = SymbolPathOf(m_strOldName);
+        if (strOldPath.IsEmpty())
+            strOldPath = m_strSymbolPath;
         m_mapAliases.erase(m_strOldName);
-        m_bEditing = false;
         m_bAliasesChanged = true;
     }
     if (strText.IsEmpty()) {
+        m_bEditing = false;
         RemoveRows(nRow, nRow);
         MoveToRowOrLast(nRow);
     } else {
         if (!SetAlias(pPlan, m_strSymbolPath, strText)) {
+            // The old alias of a rename goes back, so that the chart stays as
+            // it was; the edit stays open on the new text.
+            if (!m_strOldName.IsEmpty()) {
+                if (SetAlias(pPlan, strOldPath, m_strOldName)) {
+                    m_mapAliases[m_strOldName] = strOldPath;
+                    m_bAliasesChanged = bChangedBefore;
+                } else {
+                    // It is gone for good: the edit goes on as one of a new alias.
+                    HistoryRemove(m_strOldName);
+                    m_strOldName.Empty();
+                    change.Commit();
+                }
+            }
             change.End();
             ShowMessage(kMsgSetFailed);
             return FALSE;
@@ -370,6 +413,13 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
 
 void CQORAliasGrid::CancelEditing()
 {
+    // Without an edit there is no old name to give back: an open editor only closes.
+    if (!m_bEditing) {
+        if (CGXControl* pControl = GetCurrentCellControl())
+            pControl->SetActive(FALSE);
+        SetLocked(true);
+        return;
+    }
     m_bEditing = false;
     ROWCOL nRow = 0, nCol = 0;
     if (GetCurrentCell(nRow, nCol)) {

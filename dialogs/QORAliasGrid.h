@@ -42,8 +42,12 @@ public:
     bool NewAlias();
     bool RenameAlias();
     bool DeleteAliases();
-    // Esc in the cell editor: a new row goes, a renamed cell gets its old name back.
+    // Esc in the cell editor: a new row goes, a renamed cell gets its old name
+    // back; without an edit open, an open editor only closes.
     void CancelEditing();
+    // Ends a running edit as Enter ends it (its checks and its change of the
+    // chart); false when the checks keep it open.
+    bool EndEditing();
 
     // The alias of the one row the selection touches (the current cell's
     // row when nothing is selected); false for none or several.

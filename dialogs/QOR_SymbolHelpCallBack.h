@@ -3,7 +3,7 @@
 // symbol-help dialog. Made as ATL::CComObject<QOR_SymbolHelpCallBack>: it
 // holds a lock on the module while it lives and is deleted on its last
 // Release. Each slot runs in the module's state; without a dialog it answers
-// E_FAIL.
+// E_FAIL (the dialog takes itself off the object when it ends).
 
 #include <windows.h>
 

@@ -102,7 +102,8 @@ std::string OldName(const std::string& text)
     return text.size() < 2 ? std::string() : text.substr(1, text.size() - 2);
 }
 
-// The new name into the host's buffer of maxLen bytes (at least 1), cut to fit.
+// The new name into the host's buffer of maxLen bytes (at least 2), cut to fit
+// (the dialog admits only names shorter than maxLen).
 void WriteName(char* name, DWORD maxLen, const CString& newName)
 {
     const size_t length = std::min<size_t>(newName.str().size(), maxLen - 1);
@@ -254,6 +255,8 @@ int Connect(HWND hParentWindow, ObjectId cpuId, ObjectId parameterId, int parame
     default:
         return kUvxFailed;
     }
+    // A chart record that cannot be written (also one whose stored blob could
+    // not be read) raises, and the command ends with 1 before the name is handed back.
     CBlobTopLevelVek chartRecord(chartId, kNoTransaction);
     chartRecord.AddChangedPin(parameterId);
     chartRecord.Write(chartId, kNoTransaction);
@@ -295,8 +298,8 @@ int GlobalVarConnect(HWND hParentWindow, ObjectId cpuId, ObjectId parameterId, i
     YAV::Trace(YAV::TRACE_LEVEL_INFO, kGlobalVarConnect,
                "hParentWindow = 0x%08X, cpuId = %I64d, parameterId = %I64d, parameterType = %d, maxLen = %lu",
                HwndValue(hParentWindow), cpuId, parameterId, parameterType, static_cast<unsigned long>(maxLen));
-    // No buffer to take a name: nothing can be connected.
-    if (!name || maxLen == 0)
+    // No buffer that takes a name and its terminator: nothing can be connected.
+    if (!name || maxLen < 2)
         return kUvxFailed;
 
     try {

@@ -168,7 +168,11 @@ TEST_P(RecordPattern, ABusyEngineLeavesDefaultsAndTheBlobUnwritten)
     EXPECT_TRUE(record->IsEmpty());
     EXPECT_TRUE(record->IsValid());
     EXPECT_TRUE(record->IsReadFailed());
-    record->Write(m_cpu, kTransId);
+    // A record that stores raises the refusal to its caller; one that stores nothing has nothing to refuse.
+    if (c.stores)
+        EXPECT_THROW(record->Write(m_cpu, kTransId), Modela::CModelaException);
+    else
+        EXPECT_NO_THROW(record->Write(m_cpu, kTransId));
     EXPECT_EQ(0u, Calls("iec_BlobWrite"));
     EXPECT_EQ(ToHex(stored), ToHex(StoredBlob(m_cpu)));
     if (c.stores) {
@@ -246,7 +250,7 @@ TEST_F(AttachedRecord, AnEngineFailureOnFirstAccessRefusesTheWrite)
     EXPECT_THROW(pRecord->SetName("new"), Modela::CModelaException);
     EXPECT_TRUE(pRecord->IsLoaded());
     pRecord->SetName("new");
-    pRecord->Write_i();
+    EXPECT_THROW(pRecord->Write_i(), Modela::CModelaException);
     EXPECT_EQ(ToHex(stored), ToHex(StoredBlob(m_task)));
     EXPECT_EQ(1, qortest::CountTraceLines(YAV::TRACE_LEVEL_WARNING, "CBlobTask::Write",
                                           "Blob not written: the stored blob could not be read."));

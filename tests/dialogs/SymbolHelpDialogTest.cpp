@@ -172,4 +172,19 @@ std::string SymbolHelpDialogTest::EngineDump()
     return q9sim_Dump();
 }
 
+std::vector<std::string> SymbolHelpDialogTest::GlobalVars()
+{
+    std::vector<std::string> names;
+    const nlohmann::json cpu = nlohmann::json::parse(q9sim_DumpObject(Id(kCpu)));
+    for (const nlohmann::json& child : cpu.value("children", nlohmann::json::array()))
+        if (child.value("kind", "") == "globalVar")
+            names.push_back(child.value("name", ""));
+    return names;
+}
+
+nlohmann::json SymbolHelpDialogTest::ChartAliases()
+{
+    return nlohmann::json::parse(q9sim_Aliases(Id(kChart)));
+}
+
 } // namespace symbolhelptest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ComTest.h"
 #include "DialogHost.h"
 #include "DialogWatcher.h"
@@ -75,6 +77,10 @@ protected:
     static void LoadProject();
     // The whole engine as JSON.
     static std::string EngineDump();
+    // The names of the CPU's global variables, in the engine's order.
+    static std::vector<std::string> GlobalVars();
+    // The chart's aliases in the engine (alias to symbol path).
+    static nlohmann::json ChartAliases();
 
     qortest::DialogHost host;   // first: the thread's windows on its own desktop
     ObjectId cpuId = 0;

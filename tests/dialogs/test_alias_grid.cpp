@@ -415,6 +415,23 @@ TEST_F(AliasGridNew, NewAfterAnOpenEditTakesThatEditFirst)
     EXPECT_EQ("FillLevel,Level_1,Tank_Level,level_2,Pump,Pump_2", Rows());
 }
 
+// A new row that the kit cannot insert starts no edit: the grid stays read-only.
+TEST_F(AliasGridNew, ARowThatCannotBeInsertedLeavesTheGridLocked)
+{
+    Open();
+    ShowSymbol(kLevel);
+    k4gridkit_FailInsertRows(1);
+    User({Click(IDC_NEW), Type("Pump"), Key(VK_RETURN)});
+    EXPECT_EQ(std::vector<bool>{false}, dialog->results);
+    EXPECT_TRUE(Grid().IsReadOnly());
+    EXPECT_FALSE(EditorActive());
+    EXPECT_EQ("FillLevel,Level_1,Tank_Level,level_2", Rows());
+    EXPECT_EQ(json::parse(kAllAliases), ChartAliases());
+
+    User({Click(IDC_NEW), Type("Pump"), Key(VK_RETURN)});
+    EXPECT_EQ(With("Pump", kLevel), ChartAliases());
+}
+
 // Failures of the chart: the message, the edit open, the change ended, the chart as it was.
 TEST_F(AliasGridNew, AChartThatRefusesTheChangeKeepsTheEditOpen)
 {
@@ -627,6 +644,32 @@ TEST_F(AliasGridRename, TheOldNameThatCannotBeRemovedKeepsTheEditOpen)
     EXPECT_TRUE(EditorActive());
     EXPECT_EQ("Level_C", EditorText());
     EXPECT_EQ("Alias (jres:1203)", LastMessage().caption);
+}
+
+// The cancel that Esc in the cell editor runs, with no edit open: the old name
+// of an edit that ended long ago is not given to any row.
+TEST_F(AliasGridRename, CancelWithoutAnOpenEditChangesNoRow)
+{
+    for (const bool bRename : {true, false}) {
+        SCOPED_TRACE(bRename ? "after a rename" : "after a new alias");
+        LoadChart();
+        Open();
+        ShowSymbol(kLevel);
+        // An edit that ended before the cancel.
+        if (bRename)
+            User({ClickRow(2), Click(IDC_RENAME), Type("Level_B"), Key(VK_RETURN)});
+        else
+            User({Click(IDC_NEW), Type("Pump"), Key(VK_RETURN)});
+        const std::string rows = Rows();
+        const ROWCOL row = CurrentRow();
+        const json aliases = ChartAliases();
+        Grid().CancelEditing();
+        EXPECT_EQ(rows, Rows());
+        EXPECT_EQ(row, CurrentRow());
+        EXPECT_EQ(aliases, ChartAliases());
+        EXPECT_TRUE(Grid().IsReadOnly());
+        EXPECT_FALSE(EditorActive());
+    }
 }
 
 TEST_F(AliasGridRename, WithoutACurrentCellOrDuringAnEditNothingIsRenamed)

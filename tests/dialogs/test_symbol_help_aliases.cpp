@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,53 @@ qortest::Actions ChooseRow(int n)
     return actions;
 }
 
+// The grid as a look at the dialog shows it: rows, whether an edit is open
+// (its editor active, with its text), and whether the kit's read-only lock is set.
+struct GridState
+{
+    std::string rows;
+    bool editing = false;
+    std::string text;
+    bool locked = false;
+};
+
+GridState StateOf(const DialogView& view)
+{
+    HWND hGrid = GetDlgItem(view.hwnd, IDC_QOR_ALIAS_GRID);
+    GridState state;
+    state.rows = Rows(view);
+    state.editing = k4grid_IsEditorActive(hGrid) != FALSE;
+    char text[128] = "";
+    k4grid_GetEditorText(hGrid, text, sizeof text);
+    state.text = state.editing ? text : "";
+    const CGXGridParam* pParam = k4grid_GetParam(hGrid);
+    state.locked = pParam && pParam->m_bLockReadOnly;
+    return state;
+}
+
+qortest::Action Note(GridState& state)
+{
+    return qortest::Check("grid", [&state](const DialogView& view) { state = StateOf(view); });
+}
+
+void ExpectGrid(const GridState& state, const std::string& rows, bool editing, const std::string& text = "")
+{
+    EXPECT_EQ(rows, state.rows);
+    EXPECT_EQ(editing, state.editing);
+    EXPECT_EQ(text, state.text);
+    EXPECT_EQ(!editing, state.locked) << "the lock stays lifted while an edit is open, only then";
+}
+
+// The aliases of a symbol in the chart, in the engine's key order.
+std::vector<std::string> AliasesOf(const Json& aliases, const std::string& symbolPath)
+{
+    std::vector<std::string> names;
+    for (const auto& alias : aliases.items())
+        if (alias.value() == symbolPath)
+            names.push_back(alias.key());
+    return names;
+}
+
 qortest::Actions Join(std::initializer_list<qortest::Actions> parts)
 {
     qortest::Actions all;
@@ -115,25 +163,28 @@ TEST_F(SymbolHelpAliases, AnAliasTakesAnExistingVariableOfAnotherSymbol)
     EXPECT_EQ("*", FullPathOf("Alarm_A"));
 }
 
+// An alias is held to the same limit as a symbol: below the maximum name
+// length, and within the record's name field.
 TEST_F(SymbolHelpAliases, AnAliasOfTheLongestNameFitsAndALongerOneIsRefused)
 {
     const struct
     {
-        int row;   // of the valve's aliases: the 50 V, then the 49 W
-        const char* caption;
-    } cases[] = {{2, nullptr}, {1, "Connect global variable (jres:1007)"}};
+        int maxNameLength;
+        int row;              // of the valve's aliases: the 50 V, then the 49 W
+        const char* limit;    // nullptr: accepted
+    } cases[] = {{50, 2, nullptr}, {50, 1, "49"}, {49, 2, "48"}, {200, 1, "49"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
+        SCOPED_TRACE(std::to_string(c.maxNameLength) + ", row " + std::to_string(c.row));
         LoadProject();
         const std::string engineBefore = EngineDump();
         CDlgQORSymbolHelp dialog(host.hTop);
-        Prepare(dialog, kChartInput);
+        Prepare(dialog, kChartInput, IEC_REAL, c.maxNameLength);
         std::string rows;
         const RunResult run = Run(dialog, Join({{SelectSymbol("Io.Rack.Valve3"), qortest::Check("rows",
                                                     [&](const DialogView& view) { rows = Rows(view); })},
                                                 ChooseRow(c.row), {qortest::Click(IDOK), qortest::Click(IDCANCEL)}}));
         EXPECT_EQ(kLongAlias + "," + kLongestAlias, rows);
-        if (!c.caption) {
+        if (!c.limit) {
             EXPECT_EQ(IDOK, run.result);
             EXPECT_EQ(kLongestAlias, RecordText(GlobalVarRecord(kLongestAlias).name));
             EXPECT_EQ("*", FullPathOf(kLongestAlias));
@@ -141,8 +192,9 @@ TEST_F(SymbolHelpAliases, AnAliasOfTheLongestNameFitsAndALongerOneIsRefused)
         }
         EXPECT_EQ(IDCANCEL, run.result);
         ASSERT_EQ(1u, run.messages.size());
-        EXPECT_EQ(c.caption, run.messages[0].caption);
-        EXPECT_EQ("A global variable's name has at most 49 characters.", run.messages[0].text2);
+        EXPECT_EQ("Connect global variable (jres:1007)", run.messages[0].caption);
+        EXPECT_EQ("A global variable's name has at most " + std::string(c.limit) + " characters.",
+                  run.messages[0].text2);
         EXPECT_EQ(engineBefore, EngineDump()) << "nothing written past the name's field, nothing at all";
     }
 }
@@ -417,6 +469,163 @@ TEST_F(SymbolHelpAliases, ClosingAfterAliasChangesRedrawsTheOpenChartEditor)
             EXPECT_EQ(FormatString("%p", static_cast<void*>(host.hChild)), asked[0].args[0]) << "the host's window";
         }
     }
+}
+
+// Rows replaced while an alias is renamed (another symbol chosen, history
+// back, a search that finds an alias of another symbol) end that edit: the
+// grid of the new symbol renames and deletes its own aliases only.
+TEST_F(SymbolHelpAliases, NewRowsEndTheRenameThatRan)
+{
+    const struct
+    {
+        const char* what;
+        qortest::Actions before;   // up to the rename of LevelHigh
+        qortest::Actions interrupt;
+    } cases[] = {
+        {"another symbol", Join({{SelectSymbol("Plant.Tank.Level")}, ChooseRow(1), {qortest::Click(6703)}}),
+         {SelectSymbol("Plant.Tank.Alarm")}},
+        {"history back", Join({{SelectSymbol("Plant.Tank.Alarm")}, ChooseRow(1), {SelectSymbol("Plant.Tank.Level")},
+                               ChooseRow(1), {qortest::Click(6703)}}),
+         {qortest::Click(6700)}},
+        {"a search", Join({{SelectSymbol("Plant.Tank.Level"), qortest::Click(6690), qortest::Type(6689, "Alarm*")},
+                           ChooseRow(1), {qortest::Click(6703), qortest::Type("Level_X")}}),
+         {qortest::Key(VK_F3)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadProject();
+        CDlgQORSymbolHelp dialog(host.hTop);
+        Prepare(dialog, kChartInput);
+        GridState interrupted, done;
+        const RunResult run = Run(dialog, Join({c.before, c.interrupt, {Note(interrupted)}, ChooseRow(1),
+                                                {qortest::Click(6703), qortest::Type("Alarm_B"),
+                                                 qortest::Key(VK_RETURN), qortest::Click(6704), Note(done),
+                                                 qortest::Click(IDCANCEL)}}));
+        EXPECT_EQ(IDCANCEL, run.result);
+        EXPECT_TRUE(run.problems.empty()) << run.problems.front();
+        EXPECT_TRUE(run.messages.empty()) << run.messages.front().caption << " " << run.messages.front().text1;
+        ExpectGrid(interrupted, "Alarm_A", false);
+        ExpectGrid(done, "", false);
+        const Json aliases = ChartAliases();
+        EXPECT_EQ((std::vector<std::string>{"LevelHigh", "LevelLow"}), AliasesOf(aliases, "_project.Tank.Level"))
+            << "the interrupted rename changed nothing";
+        EXPECT_TRUE(AliasesOf(aliases, "_project.Tank.Alarm").empty()) << "renamed, then deleted";
+        EXPECT_EQ((std::vector<std::string>{"Tank.Alarm", "Alarm_A"}), GlobalVars());
+    }
+}
+
+// New while an edit runs ends that edit first, then adds its row.
+TEST_F(SymbolHelpAliases, NewDuringAnEditEndsThatEditBeforeItsRowIsAdded)
+{
+    const struct
+    {
+        const char* what;
+        qortest::Actions edit;
+        std::string rows;                  // with the second edit open
+        std::vector<std::string> aliases;  // of the level, afterwards
+    } cases[] = {
+        {"new twice", {qortest::Click(6702)}, "LevelHigh,LevelLow,", {"LevelHigh", "LevelLow", "LevelMax"}},
+        {"a rename to nothing", Join({ChooseRow(2), {qortest::Click(6703), qortest::Key(VK_DELETE)}}), "LevelHigh,",
+         {"LevelHigh", "LevelMax"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadProject();
+        CDlgQORSymbolHelp dialog(host.hTop);
+        Prepare(dialog, kChartInput);
+        GridState second, done;
+        const RunResult run = Run(dialog, Join({{SelectSymbol("Plant.Tank.Level")}, c.edit,
+                                                {qortest::Click(6702), Note(second), qortest::Type("LevelMax"),
+                                                 qortest::Key(VK_RETURN), Note(done), qortest::Click(IDCANCEL)}}));
+        EXPECT_EQ(IDCANCEL, run.result);
+        EXPECT_TRUE(run.problems.empty()) << run.problems.front();
+        EXPECT_TRUE(run.messages.empty());
+        ExpectGrid(second, c.rows, true);
+        ExpectGrid(done, c.rows + "LevelMax", false);
+        EXPECT_EQ(c.aliases, AliasesOf(ChartAliases(), "_project.Tank.Level"));
+        EXPECT_EQ((std::vector<std::string>{"Tank.Alarm", "Alarm_A"}), GlobalVars());
+    }
+}
+
+// A rename whose new name the chart does not take gives the chart its old
+// alias back and keeps the edit open: Esc leaves everything as it was, Enter
+// tries the name again.
+TEST_F(SymbolHelpAliases, ARenameThatTheChartRefusesLeavesTheChartAsItWas)
+{
+    const struct
+    {
+        const char* what;
+        unsigned faults;   // setAlias calls that fail from the second on: the new name, the old one back
+        UINT key;
+        std::string rows;
+        std::vector<std::string> aliases;
+    } cases[] = {
+        {"Esc", 1, VK_ESCAPE, "LevelHigh,LevelLow", {"LevelHigh", "LevelLow"}},
+        {"Enter again", 1, VK_RETURN, "LevelHigh,LevelMin", {"LevelHigh", "LevelMin"}},
+        {"the old alias not given back, Esc", 2, VK_ESCAPE, "LevelHigh", {"LevelHigh"}},
+        {"the old alias not given back, Enter again", 2, VK_RETURN, "LevelHigh,LevelMin",
+         {"LevelHigh", "LevelMin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadProject();
+        k4vekacc_FaultsClear();
+        for (unsigned nth = 2; nth < 2 + c.faults; ++nth)
+            ASSERT_EQ(0, k4vekacc_FailMethod("setAlias", S_OK, 3, nth));
+        CDlgQORSymbolHelp dialog(host.hTop);
+        Prepare(dialog, kChartInput);
+        GridState refused, after;
+        std::vector<std::string> aliasesAtTheMessage;
+        const RunResult run = Run(dialog, Join({{SelectSymbol("Plant.Tank.Level")}, ChooseRow(2),
+                                                {qortest::Click(6703), qortest::Type("LevelMin"),
+                                                 qortest::Key(VK_RETURN), Note(refused),
+                                                 qortest::Check("chart", [&](const DialogView&) {
+                                                     aliasesAtTheMessage =
+                                                         AliasesOf(ChartAliases(), "_project.Tank.Level");
+                                                 }),
+                                                 // Back into the open edit after the message.
+                                                 qortest::Click(IDC_QOR_ALIAS_EDITOR), qortest::Key(c.key),
+                                                 Note(after), qortest::Click(IDCANCEL)}}));
+        EXPECT_EQ(IDCANCEL, run.result);
+        EXPECT_TRUE(run.problems.empty()) << run.problems.front();
+        ASSERT_EQ(1u, run.messages.size());
+        EXPECT_EQ("Alias (jres:1204)", run.messages[0].caption);
+        ExpectGrid(refused, "LevelHigh,LevelLow", true, "LevelMin");
+        EXPECT_EQ(c.faults == 1 ? (std::vector<std::string>{"LevelHigh", "LevelLow"})
+                                : (std::vector<std::string>{"LevelHigh"}),
+                  aliasesAtTheMessage);
+        ExpectGrid(after, c.rows, false);
+        EXPECT_EQ(c.aliases, AliasesOf(ChartAliases(), "_project.Tank.Level"));
+        EXPECT_EQ((std::vector<std::string>{"Tank.Alarm", "Alarm_A"}), GlobalVars());
+    }
+}
+
+// Adds the id of a window to the vector of ids that lParam points to.
+BOOL CALLBACK AddId(HWND hWnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<int>*>(lParam)->push_back(GetDlgCtrlID(hWnd));
+    return TRUE;
+}
+
+// The grid's cell editor has an id that no other window of the dialog has (OK's is 1).
+TEST_F(SymbolHelpAliases, TheCellEditorHasAnIdOfItsOwn)
+{
+    CDlgQORSymbolHelp dialog(host.hTop);
+    Prepare(dialog, kChartInput);
+    int editorId = 0;
+    std::vector<int> others;
+    const RunResult run = Run(dialog, {SelectSymbol("Plant.Tank.Level"), qortest::Click(6702),
+                                       qortest::Check("ids", [&](const DialogView& view) {
+                                           HWND hEditor = GetWindow(GetDlgItem(view.hwnd, IDC_QOR_ALIAS_GRID), GW_CHILD);
+                                           ASSERT_TRUE(k4grid_IsEditorActive(GetDlgItem(view.hwnd, IDC_QOR_ALIAS_GRID)));
+                                           editorId = GetDlgCtrlID(hEditor);
+                                           EnumChildWindows(view.hwnd, AddId, reinterpret_cast<LPARAM>(&others));
+                                       }),
+                                       qortest::Key(VK_ESCAPE), qortest::Click(IDCANCEL)});
+    EXPECT_EQ(IDCANCEL, run.result);
+    EXPECT_NE(IDOK, editorId);
+    EXPECT_NE(0, editorId);
+    EXPECT_EQ(1, std::count(others.begin(), others.end(), editorId)) << "the editor's id is its own";
 }
 
 } // namespace

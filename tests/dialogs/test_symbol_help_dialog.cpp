@@ -195,6 +195,42 @@ TEST_F(SymbolHelpSetUp, TheBrowserComesFirstUnlessAnAliasIsPreset)
     }
 }
 
+// A control that keeps the callback object after the dialog ended reaches no
+// dialog through it: each slot answers E_FAIL.
+TEST_F(SymbolHelpSetUp, TheCallbackForgetsTheDialogWhenItEnds)
+{
+    YAV::CInterfacePtr<IYAVQORSymbolHelpCallback> kept;
+    auto expectNoDialog = [&kept](const char* when) {
+        SCOPED_TRACE(when);
+        BSTR text = nullptr;
+        EXPECT_EQ(E_FAIL, kept->GetSymbolText(&text));
+        EXPECT_EQ(nullptr, text);
+        EXPECT_EQ(E_FAIL, kept->SetSymbolText(L"_project.Tank.Level"));
+        SymbolHelpRecord record = {};
+        EXPECT_EQ(E_FAIL, kept->OnSymbolChanged(&record));
+        return !::testing::Test::HasFailure();
+    };
+    {
+        CDlgQORSymbolHelp dialog(host.hTop);
+        Prepare(dialog, kChartInput);
+        const RunResult run = Run(dialog, {qortest::Check("the control keeps the callback",
+                                                          [&kept](const DialogView&) {
+                                                              YAV::CInterfacePtr<IUnknown> unknown(
+                                                                  k4symbrw_KeepCallback());
+                                                              ASSERT_TRUE(unknown);
+                                                              unknown->QueryInterface(
+                                                                  IID_IYAVQORSymbolHelpCallback,
+                                                                  reinterpret_cast<void**>(kept.Receive()));
+                                                          }),
+                                           qortest::Click(IDCANCEL)});
+        EXPECT_EQ(IDCANCEL, run.result);
+        ASSERT_TRUE(kept);
+        // Only a callback without its dialog may be called once the dialog is gone.
+        ASSERT_TRUE(expectNoDialog("the dialog ended"));
+    }
+    expectNoDialog("the dialog destroyed");
+}
+
 TEST_F(SymbolHelpSetUp, TheCommandsSymbolTextPreselectsTheSymbol)
 {
     CDlgQORSymbolHelp dialog(host.hTop);

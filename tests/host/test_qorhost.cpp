@@ -544,12 +544,13 @@ TEST_F(QorHostTest, ComMethodsAndClassesAnswerAsTheScriptSays)
                            Connect() + "expect status=1\n" + Connect() +
                            "expect status=1\ncom OpenProjectFromVEK_byCPU default\n"
                        // S_FALSE with the work done: the chart has the alias, the module takes the answer
-                       // as a refusal (1204) and ends the change.
+                       // as a refusal (1204) and ends the change. The edit stays open: the click on Cancel
+                       // ends it as a grid window does, and that second setAlias is committed.
                        "com setAlias next hr=S_FALSE run\n"
                        "dialog click 6702 type \"Zulauf\" key Enter click Cancel\nanswer OK\n" +
                            Connect() + "expect status=2 dialogs=2 dialog.caption~jres:1204\n"
                        "expect object \"Station/Pumpen Süd\" aliases~\"Zulauf\"\n"
-                       "expect com.live=0 com.changes=0 com.commits=0\n"
+                       "expect com.live=0 com.changes=0 com.commits=1\n"
                        // Skipped, with a status word.
                        "com getAlias next hr=S_OK status=2\ndialog click Cancel\n" +
                            Connect("'Förderung'") + "expect status=2\n",

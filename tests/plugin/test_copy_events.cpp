@@ -291,6 +291,31 @@ TEST_F(CopyEventsTest, AGroupRecordThatStayedBusyLeavesTheCopyItsIdentity)
     EXPECT_EQ(XMLID_CONTROL, GroupRecord("CPU1/Fast/Control(1)").GetXMLid());
 }
 
+// A group of the copy whose own record the engine kept busy must not be
+// written: copy-post fails, and the record stored with that group stays.
+TEST_F(CopyEventsTest, ACopiedGroupRecordThatStayedBusyFailsCopyPost)
+{
+    const ObjectId copy = HostCopy(m_line, m_cpu1);
+    const ObjectId group = Id("CPU1/Fast/Control(1)");   // the first group of the copy's map
+    StoreXMLid("CPU1/Fast/Control(1)", 7);
+    unsigned char before[256];
+    unsigned beforeLength = 0;
+    ASSERT_EQ(0, q9sim_BlobGet(group, before, sizeof before, &beforeLength)) << q9sim_LastError();
+    Forget();
+    AddFault("iec_BlobLengthGet", TRANSIENT, 1, group);
+    AddFault("iec_BlobLengthGet", TRANSIENT, 2, group);
+    EXPECT_EQ(1, CopyPost(m_cpu1, m_cpu1, m_line, copy));
+    unsigned char after[256];
+    unsigned afterLength = 0;
+    ASSERT_EQ(0, q9sim_BlobGet(group, after, sizeof after, &afterLength)) << q9sim_LastError();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(before), beforeLength),
+              std::string(reinterpret_cast<char*>(after), afterLength));
+    EXPECT_EQ(7, GroupRecord("CPU1/Fast/Control(1)").GetXMLid());
+    EXPECT_EQ(1, qortest::CountTraceLines(YAV::TRACE_LEVEL_WARNING, "CBlobProcessingGroup::Write",
+                                          "Blob not written: the stored blob could not be read."));
+    EXPECT_EQ(1, qortest::CountTraceLines(4, "UVX_ObjectCopyPost", "Unexpected exception occured."));
+}
+
 TEST_F(CopyEventsTest, DifferentGroupCountsCarryNothingOver)
 {
     struct

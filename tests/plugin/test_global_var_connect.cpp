@@ -35,7 +35,7 @@ const char kCaption[] = "Connect Global Variable";
 
 // A CPU with a chart (inputs and outputs of its own, a block in a sub-chart),
 // two global variables of one symbol (one of them its alias) and a second
-// alias of that symbol.
+// alias of that symbol; a symbol with aliases of 48 and 49 characters.
 const char kProject[] = R"({"project": {"name": "Plant", "children": [
   {"kind": "resource", "name": "CPU1", "children": [
     {"kind": "functionBlockType", "name": "PID", "children": [
@@ -45,7 +45,9 @@ const char kProject[] = R"({"project": {"name": "Plant", "children": [
     {"kind": "globalVar", "name": "LevelAlias", "dataType": "REAL"},
     {"kind": "globalVar", "name": "Unknown", "dataType": "REAL"},
     {"kind": "chart", "name": "Tank",
-     "aliases": {"LevelAlias": "_project.Tank.Level", "LevelA2": "_project.Tank.Level"}, "children": [
+     "aliases": {"LevelAlias": "_project.Tank.Level", "LevelA2": "_project.Tank.Level",
+                 "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV": "_project.Tank.Flow",
+                 "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW": "_project.Tank.Flow"}, "children": [
       {"kind": "chartInVar", "name": "In", "dataType": "REAL"},
       {"kind": "chartInVar", "name": "FromOutput", "dataType": "REAL", "comment": "@Sub.Out"},
       {"kind": "chartOutVar", "name": "Out", "dataType": "REAL", "comment": "@not an input"},
@@ -57,8 +59,12 @@ const char kSymbols[] = R"({"symbols": [
   {"path": "Plant.Tank.Level", "typeName": "REAL", "flags": "0x100", "accessFlags": "0x03000000", "id": 1},
   {"path": "Plant.Tank.Temp", "typeName": "REAL", "flags": "0x100", "accessFlags": "0x03000000", "id": 2},
   {"path": "Plant.Tank.N49", "name": "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", "typeName": "REAL",
-   "accessFlags": "0x03000000", "id": 3}
+   "accessFlags": "0x03000000", "id": 3},
+  {"path": "Plant.Tank.Flow", "typeName": "REAL", "flags": "0x100", "accessFlags": "0x03000000", "id": 4}
 ]})";
+
+const std::string kAlias48(48, 'V');
+const std::string kAlias49(49, 'W');
 
 const char kBlockInput[] = "CPU1/Tank/Sub/Ctrl/PV";
 const char kChartInput[] = "CPU1/Tank/In";
@@ -67,6 +73,10 @@ const char kTopChart[] = "CPU1/Tank";
 
 // The buffer guard: bytes behind maxLen that the command must leave.
 const char kGuard = '#';
+
+const unsigned long long kBusy = 0x20125;
+const unsigned long long kBadArgument = 0x20103;
+const char kTooLong[] = "Connect global variable (jres:1007)";
 
 struct Outcome
 {
@@ -230,6 +240,43 @@ protected:
 
     // A click on the alias grid's first row.
     static qortest::Action ClickFirstAlias() { return qortest::Click(IDC_QOR_ALIAS_GRID, POINT{4, 4}); }
+    // The symbol selected and the n-th of its aliases (1: the first) made the grid's current cell.
+    static qortest::Actions ChooseAlias(const std::string& symbol, int n)
+    {
+        qortest::Actions actions = {SelectSymbol(symbol), ClickFirstAlias()};
+        for (int i = 1; i < n; ++i)
+            actions.push_back(qortest::Key(VK_DOWN));
+        return actions;
+    }
+    static qortest::Actions Then(qortest::Actions actions, std::initializer_list<qortest::Action> more)
+    {
+        actions.insert(actions.end(), more);
+        return actions;
+    }
+
+    // Faults of the engine added as the user is about to press OK, so that
+    // only the calls from OK on meet them.
+    static qortest::Action FaultsFromHere(std::function<void()> add)
+    {
+        return qortest::Check("faults", [add](const DialogView&) { add(); });
+    }
+
+    // The chart's aliases in the engine, as JSON (alias to symbol path).
+    nlohmann::json ChartAliases() { return nlohmann::json::parse(q9sim_Aliases(Id(kTopChart))); }
+    // The insert of the message box: its second text area.
+    static std::string SecondText(const DialogView& view)
+    {
+        return view.Control(YAV::CDlgVekMessageBox::IDC_VEKMSG_TEXT2).text;
+    }
+    // The captions of what opened after the dialog.
+    static std::vector<std::string> Messages(const Outcome& outcome)
+    {
+        std::vector<std::string> captions;
+        for (const DialogView& view : outcome.seen)
+            if (view.caption != kCaption)
+                captions.push_back(view.caption);
+        return captions;
+    }
 
     void SetFullPath(const char* name, const char* fullPath)
     {
@@ -517,12 +564,44 @@ TEST_F(GlobalVarConnectDialog, CancelWritesNothing)
     EXPECT_EQ(0, k4vekacc_LiveObjects());
 }
 
-TEST_F(GlobalVarConnectDialog, OkBeforeAnyChoiceConnectsNothing)
+// The browser has the focus from the set-up on, so it counts as used: OK
+// without a choice of the user takes the preselected symbol, if there is one.
+TEST_F(GlobalVarConnectDialog, OkWithoutAChoiceTakesThePreselectedSymbolOrRefuses)
 {
-    const Outcome outcome = Connect(kBlockInput, "'Tank.Level'", 49, {qortest::Click(IDOK)});
-    EXPECT_EQ(2, outcome.status);
-    EXPECT_EQ("'Tank.Level'", outcome.buffer);
-    EXPECT_EQ(0u, Calls("K4QOR_IsProzessAbbild"));
+    const struct
+    {
+        const char* what;
+        const char* text;
+        qortest::Actions actions;
+        size_t updates;                 // of the variable Tank.Level
+        std::vector<std::string> messages;
+        std::vector<ObjectId> pins;
+        const char* pathInSymbolHelp;
+    } cases[] = {
+        {"nothing preselected", "''", {qortest::Click(IDOK), qortest::Click(IDCANCEL)}, 0,
+         {"Connect global variable (jres:1013)"}, {}, "<none>"},
+        {"the connected symbol preselected", "'Tank.Level'", {qortest::Click(IDOK)}, 1, {}, {Id(kBlockInput)},
+         "_project.Tank.Level"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        q9sim_CallLogClear();
+        const Outcome outcome = Connect(kBlockInput, c.text, 49, c.actions);
+        EXPECT_EQ(2, outcome.status) << "the same name again, or cancelled";
+        EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+        EXPECT_EQ(c.text, outcome.buffer);
+        EXPECT_EQ(c.messages, Messages(outcome));
+        const std::vector<nlohmann::json> updates = qortest::EngineCalls("iec_GlobalVarUpdate");
+        ASSERT_EQ(c.updates, updates.size());
+        if (c.updates) {
+            EXPECT_EQ(qortest::IdText(Id("CPU1/Tank.Level")), updates[0]["args"]["globalVarId"]);
+        }
+        EXPECT_TRUE(qortest::EngineCalls("iec_GlobalVarWrite").empty());
+        EXPECT_EQ("_project.Tank.Level", FullPathOf("Tank.Level"));
+        EXPECT_EQ(c.pins, ChangedPins());
+        EXPECT_EQ(c.pathInSymbolHelp, PathInSymbolHelp());
+        EXPECT_EQ(0u, Calls("K4QOR_IsProzessAbbild"));
+    }
 }
 
 TEST_F(GlobalVarConnectDialog, AnAliasWhoseChartCannotBeHadOpensWithoutPreselection)
@@ -573,23 +652,213 @@ TEST_F(GlobalVarConnectDialog, AFailedGetAliasEndsTheCommandWith1)
     EXPECT_EQ(0, k4vekacc_LiveObjects());
 }
 
-// ---- The host's buffer ----
-
-TEST_F(GlobalVarConnectBuffer, ANameLongerThanTheBufferIsCutToIt)
+// OK ends a running alias edit as Enter would and connects what it left.
+TEST_F(GlobalVarConnectDialog, OkDuringAnAliasEditTakesTheEditFirst)
 {
-    const Outcome outcome = Connect(kBlockInput, "", 5, {SelectSymbol("Plant.Tank.Level"), ClickFirstAlias(),
-                                                          qortest::Click(IDOK)});
-    EXPECT_EQ(0, outcome.status);
-    EXPECT_EQ("Leve", outcome.buffer);
-    EXPECT_EQ(std::string(8, kGuard), outcome.behind);
+    const struct
+    {
+        const char* what;
+        qortest::Actions actions;
+        int status;
+        const char* buffer;
+        const char* message;                // of the refusal, shown (once or more) before Cancel; "" none
+        std::vector<std::string> aliases;   // of the chart afterwards, of Tank.Level
+    } cases[] = {
+        {"a rename", Then(ChooseAlias("Plant.Tank.Level", 1),
+                          {qortest::Click(6703), qortest::Type("LevelA3"), qortest::Click(IDOK)}),
+         0, "LevelA3", "", {"LevelA3", "LevelAlias"}},
+        {"a new alias", {SelectSymbol("Plant.Tank.Level"), qortest::Click(6702), qortest::Type("LevelNew"),
+                         qortest::Click(IDOK)},
+         0, "LevelNew", "", {"LevelA2", "LevelAlias", "LevelNew"}},
+        {"a refused name", Then(ChooseAlias("Plant.Tank.Level", 1),
+                                {qortest::Click(6703), qortest::Type("IF"), qortest::Click(IDOK),
+                                 qortest::Click(IDCANCEL)}),
+         2, "''", "Alias (jres:1202)", {"LevelA2", "LevelAlias"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, q9sim_LoadText(kProject)) << q9sim_LastError();
+        q9sim_CallLogClear();
+        const Outcome outcome = Connect(kBlockInput, "''", 49, c.actions);
+        EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+        EXPECT_EQ(c.status, outcome.status);
+        EXPECT_EQ(c.buffer, outcome.buffer);
+        const std::vector<std::string> messages = Messages(outcome);
+        EXPECT_EQ(!*c.message, messages.empty());
+        for (const std::string& message : messages)
+            EXPECT_EQ(c.message, message);
+        std::vector<std::string> aliases;
+        const nlohmann::json chartAliases = ChartAliases();
+        for (const auto& alias : chartAliases.items())
+            if (alias.value() == "_project.Tank.Level")
+                aliases.push_back(alias.key());
+        EXPECT_EQ(c.aliases, aliases);
+        if (c.status == 0) {
+            EXPECT_EQ("*", FullPathOf(c.buffer));
+        }
+        EXPECT_TRUE(qortest::EngineCalls("iec_GlobalVarWrite").size() == (c.status == 0 ? 1u : 0u))
+            << "one variable made, of the name connected";
+    }
 }
 
-TEST_F(GlobalVarConnectBuffer, NoBufferRefusesBeforeTheDialog)
+// ---- Engine faults ----
+
+// The top-level chart's record, read busy twice, must not be written: the
+// command fails and hands no name back; the stored record stays.
+TEST_F(GlobalVarConnectDialog, AChartRecordThatCannotBeReadFailsTheCommand)
 {
-    const Outcome zero = Connect(kBlockInput, "", 0, {});
-    EXPECT_EQ(1, zero.status);
-    EXPECT_EQ(std::string(8, kGuard), zero.behind);
-    EXPECT_TRUE(zero.seen.empty());
+    const ObjectId chartId = Id(kTopChart);
+    {
+        CBlobTopLevelVek record(0, kNoTransaction);
+        record.AddChangedPin(Id(kChartInput));
+        record.Write(chartId, kNoTransaction);
+    }
+    SetPathInSymbolHelp("_project.Tank.Level");
+    const Outcome outcome = Connect(kBlockInput, "''", 49,
+                                    {SelectSymbol("Plant.Tank.Temp"), FaultsFromHere([chartId] {
+                                         qortest::AddFault("iec_BlobLengthGet", kBusy, 1, chartId);
+                                         qortest::AddFault("iec_BlobLengthGet", kBusy, 2, chartId);
+                                     }),
+                                     qortest::Click(IDOK)});
+    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+    EXPECT_EQ(1, outcome.status);
+    EXPECT_EQ("''", outcome.buffer);
+    EXPECT_EQ(std::vector<ObjectId>{Id(kChartInput)}, ChangedPins()) << "the stored record as it was";
+    EXPECT_EQ("_project.Tank.Level", PathInSymbolHelp());
+    EXPECT_EQ(0u, Calls("K4QOR_IsProzessAbbild"));
+    EXPECT_EQ(1, qortest::CountTraceLines(YAV::TRACE_LEVEL_WARNING, "CBlobTopLevelVek::Write",
+                                          "Blob not written: the stored blob could not be read."));
+}
+
+// The record of an existing variable that cannot be read tells nothing about
+// its symbol: OK refuses with 1004 and writes nothing.
+TEST_F(GlobalVarConnectDialog, AVariableRecordThatCannotBeReadRefusesOk)
+{
+    const struct
+    {
+        const char* what;
+        unsigned long long result;
+        unsigned faults;   // calls that meet it
+    } cases[] = {{"busy twice", kBusy, 2}, {"failing", kBadArgument, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFullPath("Tank.Level", "_project.Other.Level");   // another symbol's variable
+        const ObjectId varId = Id("CPU1/Tank.Level");
+        q9sim_CallLogClear();
+        const Outcome outcome = Connect(kBlockInput, "''", 49,
+                                        {SelectSymbol("Plant.Tank.Level"), FaultsFromHere([&c, varId] {
+                                             for (unsigned nth = 1; nth <= c.faults; ++nth)
+                                                 qortest::AddFault("iec_BlobLengthGet", c.result, nth, varId);
+                                         }),
+                                         qortest::Click(IDOK), qortest::Click(IDCANCEL)});
+        ASSERT_EQ(0, q9sim_FaultsClear());
+        EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+        EXPECT_EQ(2, outcome.status) << "cancelled after the refusal";
+        EXPECT_EQ("''", outcome.buffer);
+        EXPECT_EQ(std::vector<std::string>{"Connect global variable (jres:1004)"}, Messages(outcome));
+        EXPECT_TRUE(qortest::EngineCalls("iec_GlobalVarUpdate").empty());
+        EXPECT_EQ("_project.Other.Level", FullPathOf("Tank.Level"));
+        EXPECT_TRUE(ChangedPins().empty());
+    }
+}
+
+// A variable record that the engine does not take is shown; the dialog stays
+// open and OK again writes it.
+TEST_F(GlobalVarConnectDialog, AVariableRecordThatCannotBeWrittenIsShownAndOkAgainWritesIt)
+{
+    const struct
+    {
+        const char* what;
+        qortest::Actions choice;
+        const char* name;
+        const char* fullPath;
+    } cases[] = {
+        {"a symbol", {SelectSymbol("Plant.Tank.Temp")}, "Tank.Temp", "_project.Tank.Temp"},
+        {"an alias", ChooseAlias("Plant.Tank.Level", 1), "LevelA2", "*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, q9sim_LoadText(kProject)) << q9sim_LastError();
+        std::string fullPathAtTheMessage = "?";
+        qortest::Actions actions = c.choice;
+        actions.push_back(FaultsFromHere([] { qortest::AddFault("iec_BlobWrite", kBadArgument, 1); }));
+        actions.push_back(qortest::Click(IDOK));
+        actions.push_back(qortest::Check("the variable's record", [&](const DialogView&) {
+            fullPathAtTheMessage = FullPathOf(c.name);
+        }));
+        actions.push_back(qortest::Click(IDOK));
+        const Outcome outcome = Connect(kBlockInput, "''", 49, actions);
+        EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+        ASSERT_EQ(std::vector<std::string>{"The command could not be carried out. (jres:8500)"}, Messages(outcome));
+        EXPECT_EQ("", fullPathAtTheMessage) << "the variable stood without its record";
+        EXPECT_EQ(0, outcome.status);
+        EXPECT_EQ(c.name, outcome.buffer);
+        EXPECT_EQ(c.fullPath, FullPathOf(c.name));
+    }
+}
+
+// ---- The host's buffer ----
+
+// What OK accepts fits the buffer whole: an alias, as a symbol, has at most
+// maxLen - 1 characters (and at most 49); a longer one is refused with 1007.
+TEST_F(GlobalVarConnectBuffer, AnAliasThatDoesNotFitTheBufferIsRefused)
+{
+    const struct
+    {
+        const char* what;
+        UINT32 maxLen;
+        const char* symbol;
+        int row;
+        std::string alias;
+        const char* limit;   // the insert of 1007; nullptr: accepted
+    } cases[] = {
+        {"49 characters, maxLen 200", 200, "Plant.Tank.Flow", 2, kAlias49, "48"},
+        {"49 characters, maxLen 50", 50, "Plant.Tank.Flow", 2, kAlias49, "48"},
+        {"48 characters, maxLen 49", 49, "Plant.Tank.Flow", 1, kAlias48, nullptr},
+        {"7 characters, maxLen 8", 8, "Plant.Tank.Level", 1, "LevelA2", nullptr},
+        {"7 characters, maxLen 7", 7, "Plant.Tank.Level", 1, "LevelA2", "6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, q9sim_LoadText(kProject)) << q9sim_LastError();
+        qortest::Actions actions = Then(ChooseAlias(c.symbol, c.row), {qortest::Click(IDOK)});
+        if (c.limit)
+            actions.push_back(qortest::Click(IDCANCEL));
+        const Outcome outcome = Connect(kBlockInput, "''", c.maxLen, actions);
+        EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
+        EXPECT_EQ(std::string(8, kGuard), outcome.behind);
+        const ObjectId varId = q9sim_Id(("CPU1/" + c.alias).c_str());
+        if (!c.limit) {
+            EXPECT_EQ(0, outcome.status);
+            EXPECT_EQ(c.alias, outcome.buffer);
+            EXPECT_NE(0u, varId);
+            EXPECT_EQ("*", FullPathOf(c.alias.c_str()));
+            continue;
+        }
+        EXPECT_EQ(2, outcome.status) << "cancelled after the refusal";
+        EXPECT_EQ("''", outcome.buffer);
+        ASSERT_EQ(std::vector<std::string>{kTooLong}, Messages(outcome));
+        EXPECT_EQ("A global variable's name has at most " + std::string(c.limit) + " characters.",
+                  SecondText(outcome.seen[1]));
+        EXPECT_EQ(0u, varId) << "no variable of the alias";
+    }
+}
+
+// No buffer of fewer than two bytes takes a name and its terminator.
+TEST_F(GlobalVarConnectBuffer, ABufferTooSmallForANameRefusesBeforeTheDialog)
+{
+    for (UINT32 maxLen : {0u, 1u}) {
+        SCOPED_TRACE(maxLen);
+        const Outcome outcome = Connect(kBlockInput, "", maxLen,
+                                        Then(ChooseAlias("Plant.Tank.Level", 1), {qortest::Click(IDOK)}));
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_EQ(std::string(8, kGuard), outcome.behind);
+        if (maxLen == 1) {
+            EXPECT_EQ("", outcome.buffer) << "the host's terminator stays";
+        }
+        EXPECT_TRUE(outcome.seen.empty());
+        EXPECT_EQ(0u, q9sim_Id("CPU1/LevelA2"));
+    }
     EXPECT_EQ(1, QOR_EXPORT(UVX_GlobalVarConnect)(m_hWindow, m_cpuId, Id(kBlockInput), IEC_REAL, nullptr, 49));
 }
 

@@ -36,8 +36,10 @@ struct K4GRIDKIT_CURRENT_CELL_CALL
 
 extern "C" {
 
-// Back to the start: nothing received, not started.
+// Back to the start: nothing received, not started, no faults.
 K4GRIDKIT_API void k4gridkit_Reset(void);
+// The next count calls of k4grid_InsertRows fail (0: none).
+K4GRIDKIT_API void k4gridkit_FailInsertRows(int count);
 K4GRIDKIT_API int k4gridkit_InitCount(void);
 K4GRIDKIT_API int k4gridkit_GetInitCall(int index, K4GRIDKIT_INIT_CALL* call);
 K4GRIDKIT_API int k4gridkit_TerminateCount(void);

@@ -185,4 +185,7 @@ private:
     bool m_updatingBars = false;
 };
 
+// A failure of k4grid_InsertRows set by k4gridkit_FailInsertRows is due: it is used up.
+bool TakeInsertRowsFault();
+
 } // namespace k4grid

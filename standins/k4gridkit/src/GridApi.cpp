@@ -116,6 +116,8 @@ ROWCOL k4grid_GetColCount(HWND hGrid)
 
 BOOL k4grid_InsertRows(HWND hGrid, ROWCOL nRow, ROWCOL nCount)
 {
+    if (k4grid::TakeInsertRowsFault())
+        return FALSE;
     return OnGrid(hGrid, FALSE, [=](Grid& g) { return g.InsertRows(nRow, nCount); });
 }
 

@@ -17,6 +17,7 @@ struct State
     std::vector<K4GRIDKIT_INIT_CALL> inits;
     int terminates = 0;
     bool started = false;
+    int insertRowsFaults = 0;
 };
 
 State& S()
@@ -26,6 +27,15 @@ State& S()
 }
 
 } // namespace
+
+bool k4grid::TakeInsertRowsFault()
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (S().insertRowsFaults == 0)
+        return false;
+    --S().insertRowsFaults;
+    return true;
+}
 
 void __stdcall GXInit(UINT nLibraryVersion, LPCSTR pszLanguage, LPCSTR pszPath)
 {
@@ -61,6 +71,13 @@ void k4gridkit_Reset(void)
     S().inits.clear();
     S().terminates = 0;
     S().started = false;
+    S().insertRowsFaults = 0;
+}
+
+void k4gridkit_FailInsertRows(int count)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().insertRowsFaults = count > 0 ? count : 0;
 }
 
 int k4gridkit_InitCount(void)

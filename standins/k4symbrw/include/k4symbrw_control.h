@@ -40,6 +40,10 @@ K4SYMBRW_API int __cdecl k4symbrw_KeyCount(int virtualKey);
 K4SYMBRW_API long __cdecl k4symbrw_SetSymbolText(const char* text);
 // The project object Init gave the control (its IUnknown, no reference added).
 K4SYMBRW_API IUnknown* __cdecl k4symbrw_InitProject(void);
+// The callback object Init gave the control, with a reference for the caller,
+// who releases it: a control that keeps the callback after its dialog ended.
+// Null before Init.
+K4SYMBRW_API IUnknown* __cdecl k4symbrw_KeepCallback(void);
 
 // Methods "ShowSymbols", "Init", "Method3", "Method4", "SelectFromText",
 // "Find"; class "QORSymbolBrowser". The record holds the dispatch calls with

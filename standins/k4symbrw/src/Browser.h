@@ -95,6 +95,12 @@ public:
     HWND ControlWindow() const { return m_hWnd; }
     HRESULT CallSetSymbolText(const std::wstring& text);
     IUnknown* InitProject() const { return m_pProject; }
+    IUnknown* KeepCallback() const
+    {
+        if (m_pCallback)
+            m_pCallback->AddRef();
+        return m_pCallback;
+    }
 
     // From the windows.
     // The control's window and its panel.

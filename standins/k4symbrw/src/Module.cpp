@@ -184,4 +184,9 @@ IUnknown* __cdecl k4symbrw_InitProject(void)
     return WithCurrent([](k4sb::SymbolBrowser& control) { return control.InitProject(); });
 }
 
+IUnknown* __cdecl k4symbrw_KeepCallback(void)
+{
+    return WithCurrent([](k4sb::SymbolBrowser& control) { return control.KeepCallback(); });
+}
+
 } // extern "C"
