@@ -54,8 +54,11 @@ int Control(F&& action)
     return -1;
 }
 
-// JSON answers hold the engine's texts (in the code page) as UTF-8.
-std::string JsonText(const q9::Json& json, int indent = -1)
+// JSON answers hold the engine's texts (in the code page) as UTF-8. Of the
+// JSON type given: an ordered object made of a keyed one would walk its keys
+// at each insert.
+template <class JsonT>
+std::string JsonText(const JsonT& json, int indent = -1)
 {
     return standinkit::Utf8Texts(json).dump(indent);
 }
