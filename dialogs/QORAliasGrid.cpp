@@ -562,17 +562,23 @@ void CQORAliasGrid::BuildSearchIndex()
 {
     if (!m_bAliasesChanged && !m_aIndexAliases.empty())
         return;
+    // The map runs in alias order: sorted stably by symbol path, the entries of
+    // one symbol path keep that order.
+    std::vector<const CAliasMap::value_type*> entries;
+    entries.reserve(m_mapAliases.size());
+    for (const CAliasMap::value_type& entry : m_mapAliases)
+        entries.push_back(&entry);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const CAliasMap::value_type* a, const CAliasMap::value_type* b) {
+                         return MbsCompare(a->second, b->second) < 0;
+                     });
     m_aIndexSymbols.clear();
     m_aIndexAliases.clear();
-    for (const CAliasMap::value_type& entry : m_mapAliases) {
-        size_t i = 0;
-        for (; i < m_aIndexSymbols.size(); ++i) {
-            const int nSymbol = MbsCompare(m_aIndexSymbols[i], entry.second);
-            if (nSymbol > 0 || (nSymbol == 0 && MbsCompare(m_aIndexAliases[i], entry.first) >= 0))
-                break;
-        }
-        m_aIndexSymbols.insert(m_aIndexSymbols.begin() + static_cast<std::ptrdiff_t>(i), entry.second);
-        m_aIndexAliases.insert(m_aIndexAliases.begin() + static_cast<std::ptrdiff_t>(i), entry.first);
+    m_aIndexSymbols.reserve(entries.size());
+    m_aIndexAliases.reserve(entries.size());
+    for (const CAliasMap::value_type* entry : entries) {
+        m_aIndexSymbols.push_back(entry->second);
+        m_aIndexAliases.push_back(entry->first);
     }
 }
 

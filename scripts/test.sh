@@ -2,7 +2,9 @@
 # Builds everything and runs all tests under Wine. Does all set-up first.
 # Both builds run their tests where this machine runs 32-bit code; elsewhere
 # (or with QOR_64BIT_ONLY=1) the 64-bit build runs them all, and of the 32-bit
-# product build only what its build checks holds. Extra arguments go to ctest.
+# product build only what its build checks holds. Then each benchmark of a
+# tested build runs once at a small size (scripts/bench.sh --small), its
+# figures printed. Extra arguments go to ctest, and then no benchmark runs.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$root/scripts/setup.sh"
@@ -18,6 +20,9 @@ for name in "${tested[@]}"; do
   ctest --test-dir "$(build_dir "$name")" --output-on-failure -j "${QOR_TEST_JOBS:-$(nproc)}" \
     --repeat until-pass:2 "$@" ||
     failed+=("$name")
+  if [ $# -eq 0 ]; then
+    "$root/scripts/bench.sh" --small "$name" || failed+=("$name (benchmarks)")
+  fi
 done
 
 if [ ${#tested[@]} -eq 2 ]; then

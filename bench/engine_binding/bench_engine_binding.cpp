@@ -1,5 +1,6 @@
 // Prints the cost of one engine call made bare through its entry point, through the
-// binding's proxy with both trace channels off, and with both channels on and accepting.
+// binding's proxy with both trace channels off, and with both channels on and accepting,
+// also with the call log of the stand-ins on, as the scripted host runs.
 //   bench_engine_binding.exe [calls per round]
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 
 #include "EngineBinding.h"
 #include "kvlog_control.h"
+#include "standinkit.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ int main(int argc, char** argv)
     const auto proxyCall = [](ObjectId id) { return gl_ObjectCheck(id, kNoTransaction); };
 
     // Rounds of the variants interleave, so that a busy machine hurts them alike.
-    double bareNs = 1e300, forwardNs = 1e300, onNs = 1e300, offNs = 1e300;
+    double bareNs = 1e300, forwardNs = 1e300, onNs = 1e300, offNs = 1e300, loggedNs = 1e300;
     const int linesBefore = kvlogctl_LineCount();
     for (int r = 0; r < rounds; ++r) {
         bareNs = std::min(bareNs, nanosecondsPerCall(calls, bareCall));
@@ -78,6 +80,16 @@ int main(int argc, char** argv)
         onNs = std::min(onNs, nanosecondsPerCall(onCalls, proxyCall));
     }
     const double linesPerCall = static_cast<double>(kvlogctl_LineCount() - linesBefore) / (onCalls * rounds);
+    // Each round's lines in an empty log.
+    standinkit_SetLogging(1);
+    long loggedEntries = 0;
+    for (int r = 0; r < rounds; ++r) {
+        standinkit_Restart();
+        loggedNs = std::min(loggedNs, nanosecondsPerCall(onCalls, proxyCall));
+        loggedEntries = standinkit_Count();
+    }
+    standinkit_SetLogging(0);
+    standinkit_Restart();
 
     // A rejected line switches a channel off for good.
     kvlogctl_SetDefaultAnswer(0);
@@ -103,5 +115,7 @@ int main(int argc, char** argv)
                 offNs / bareNs, offNs - bareNs);
     std::printf("%-34s %10.1f ns/call  ratio %.2f  (%.1f lines per call)\n", "proxy, both channels on", onNs,
                 onNs / bareNs, linesPerCall);
+    std::printf("%-34s %10.1f ns/call  ratio %.2f  (%.1f log entries per call)\n", "proxy, channels and call log on",
+                loggedNs, loggedNs / bareNs, static_cast<double>(loggedEntries) / onCalls);
     return 0;
 }

@@ -179,12 +179,14 @@ int main(int argc, char** argv)
     q9sim_SetCallLogging(0);
     TCounts lastFirst, lastSecond;
     std::size_t lastObjects = 0;
+    int failed = 0;
     for (int scale : scales) {
         try {
             const std::string project = Project(scale);
             const auto start = std::chrono::steady_clock::now();
             if (q9sim_LoadText(project.c_str()) != 0) {
                 std::printf("%6d  load failed: %s\n", scale, q9sim_LastError());
+                ++failed;
                 continue;
             }
             q9sim_SetCallLogging(0);
@@ -213,8 +215,10 @@ int main(int argc, char** argv)
             CIecObjManager::GetInstance()->Clear();
         } catch (const YAV::CException& e) {
             std::printf("%6d  failed: %s\n", scale, e.GetMessage().c_str());
+            ++failed;
         } catch (const std::exception& e) {
             std::printf("%6d  failed: %s\n", scale, e.what());
+            ++failed;
         }
     }
 
@@ -233,5 +237,5 @@ int main(int argc, char** argv)
     CIecObjManager::ClearAllInstances();
     CIecObjManager::DeleteInstance();
     CIecObjFactory::ReleaseInstance();
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -1,15 +1,20 @@
 // Prints the cost of one step of an engine list walk (position kept per thread, and
 // carried in iter) for lists of 100 to 100,000 elements: the cost stays flat.
-//   bench_q9datmod_lists.exe
+//   bench_q9datmod_lists.exe [elements ...]
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "EngineFunctions.h"
 #include "q9sim.h"
 
 namespace {
+
+bool g_shortWalk = false;
 
 // A resource with n global variables and a chart with n function blocks.
 std::string Project(int n)
@@ -36,18 +41,25 @@ double NanosecondsPerStep(int n, const Step& step)
             break;
     }
     QueryPerformanceCounter(&end);
-    if (steps != n)
+    if (steps != n) {
         std::fprintf(stderr, "walked %d of %d elements\n", steps, n);
+        g_shortWalk = true;
+    }
     return 1e9 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart) /
            steps;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    if (sizes.empty())
+        sizes = {100, 1000, 10000, 100000};
     std::printf("%10s %18s %18s\n", "elements", "ns/step (thread)", "ns/step (iter)");
-    for (int n : {100, 1000, 10000, 100000}) {
+    for (int n : sizes) {
         if (q9sim_LoadText(Project(n).c_str()) != 0 || q9sim_SetCallLogging(0) != 0) {
             std::fprintf(stderr, "%s\n", q9sim_LastError());
             return 1;
@@ -65,5 +77,5 @@ int main()
         });
         std::printf("%10d %18.0f %18.0f\n", n, thread, carried);
     }
-    return 0;
+    return g_shortWalk ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "standinkit.h"
 #include "standinkit/Call.h"
 
 namespace {
@@ -94,20 +95,9 @@ const standinkit::Function& LogEvent()
 // Known to scripts from the library's load on.
 const bool kLogEventRegistered = (LogEvent(), true);
 
-}  // namespace
-
-// The variant without the event function exports only the control interface.
-#ifdef KVLOG_WITHOUT_EVENT
-#define KVLOG_EVENT_EXPORT
-#else
-#define KVLOG_EVENT_EXPORT __declspec(dllexport)
-#endif
-
-extern "C" {
-
-KVLOG_EVENT_EXPORT void __cdecl kvlog_logEventV2(const char* channel, const char* text, void* client)
+// Keeps the line for the control interface and answers its state byte.
+unsigned char TakeLine(const char* channel, const char* text, void* client)
 {
-    standinkit::Call call(LogEvent(), channel, text, client);
     unsigned char state;
     {
         Lock lock;
@@ -125,6 +115,32 @@ KVLOG_EVENT_EXPORT void __cdecl kvlog_logEventV2(const char* channel, const char
     }
     if (client)
         *static_cast<unsigned char*>(client) = state;
+    return state;
+}
+
+}  // namespace
+
+// The variant without the event function exports only the control interface.
+#ifdef KVLOG_WITHOUT_EVENT
+#define KVLOG_EVENT_EXPORT
+#else
+#define KVLOG_EVENT_EXPORT __declspec(dllexport)
+#endif
+
+extern "C" {
+
+KVLOG_EVENT_EXPORT void __cdecl kvlog_logEventV2(const char* channel, const char* text, void* client)
+{
+    const standinkit::Function& function = LogEvent();
+    // Lines come with every engine call: the call log keeps each as it came
+    // and makes its entry when it is read. A scripted outcome takes the
+    // whole call, which logs the same entry.
+    if (!standinkit_HasOutcome(function.Name().c_str())) {
+        standinkit_Line(function.Name().c_str(), channel, text, client, TakeLine(channel, text, client));
+        return;
+    }
+    standinkit::Call call(function, channel, text, client);
+    const unsigned char state = TakeLine(channel, text, client);
     call.Note("line", standinkit::Json{{"where", channel ? channel : ""}, {"text", text ? text : ""}});
     call.Note("state", state);
     call.Return();

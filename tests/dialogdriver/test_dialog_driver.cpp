@@ -354,6 +354,65 @@ TEST_F(DialogDriverTest, RunDrivesAModelessDialogNow)
     EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
 }
 
+// A modeless dialog that its OK destroys.
+INT_PTR CALLBACK DestroyedByOkProc(HWND hDialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        DestroyWindow(hDialog);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(DialogDriverTest, RunSeesADialogOpenedBeforeTheDriverClose)
+{
+    HWND hDialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(200), nullptr, DestroyedByOkProc, 0);
+    ASSERT_NE(nullptr, hDialog);
+    ShowWindow(hDialog, SW_SHOW);
+    DialogWatcher watcher(qortest::Press({}));
+    watcher.Run(hDialog, {qortest::Click(IDOK), qortest::Type(1002, "late")});
+    EXPECT_FALSE(IsWindow(hDialog));
+    EXPECT_EQ((std::vector<std::string>{"dialog \"Driver probe\": closed before type 1002 \"late\""}),
+              watcher.Problems());
+}
+
+// A Unicode dialog that names itself with letters no code page holds, and reads
+// its caption and the text a user typed as OK is clicked.
+INT_PTR CALLBACK UnicodeDialogProc(HWND hDialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrW(hDialog, DWLP_USER, lParam);
+        SetWindowTextW(hDialog, L"\x0416\x4E2D");
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            auto* texts = reinterpret_cast<std::wstring*>(GetWindowLongPtrW(hDialog, DWLP_USER));
+            wchar_t text[64] = L"";
+            GetWindowTextW(hDialog, text, 64);
+            texts[0] = text;
+            GetDlgItemTextW(hDialog, 1002, text, 64);
+            texts[1] = text;
+            EndDialog(hDialog, IDOK);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+TEST_F(DialogDriverTest, AUnicodeDialogGetsItsMessagesUnchanged)
+{
+    DialogWatcher watcher(qortest::Do({qortest::Type(1002, "Pump"), qortest::Click(IDOK)}));
+    std::wstring texts[2];
+    EXPECT_EQ(IDOK, DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200), nullptr, UnicodeDialogProc,
+                                    reinterpret_cast<LPARAM>(texts)));
+    EXPECT_EQ(L"\x0416\x4E2D", texts[0]);
+    EXPECT_EQ(L"Pump", texts[1]);
+    EXPECT_TRUE(watcher.Problems().empty()) << watcher.Problems().front();
+}
+
 TEST_F(DialogDriverTest, IconsAreKnownByTheirPixels)
 {
     HMODULE hExe = GetModuleHandleA(nullptr);

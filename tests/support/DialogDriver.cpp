@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace qortest {
@@ -12,6 +14,7 @@ namespace {
 thread_local DialogDriver* t_pDriver = nullptr;
 
 const char kWindowClass[] = "QorDialogDriver";
+const char kDialogClass[] = "#32770";
 const UINT kStepMessage = WM_APP + 1;
 const UINT kClickMessage = WM_APP + 2;
 // The timer that retries a step once the queue was empty: a modal loop may
@@ -20,6 +23,39 @@ const UINT_PTR kRetryTimer = 0x7FFFFFFF;
 const UINT kRetryMs = 10;
 // Rounds a step waits for the messages that the last one left in the queue.
 const int kIdleRounds = 20;
+
+// A watched window's own procedure, and whether it takes Unicode messages.
+struct OwnProc
+{
+    WNDPROC proc;
+    bool unicode;
+};
+
+// The windows the driver watches, kept here rather than as window properties:
+// under Wine each property read is a round trip to the server. Made once and
+// never destroyed, as the windows may outlive the driver.
+struct Watched
+{
+    std::mutex mutex;
+    std::map<HWND, OwnProc> procs;
+};
+
+Watched& TheWatched()
+{
+    static Watched* watched = new Watched;
+    return *watched;
+}
+
+bool FindOwnProc(HWND hWnd, OwnProc& own)
+{
+    Watched& w = TheWatched();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    const auto it = w.procs.find(hWnd);
+    if (it == w.procs.end())
+        return false;
+    own = it->second;
+    return true;
+}
 
 std::string TextOf(HWND hWnd)
 {
@@ -486,7 +522,7 @@ DialogDriver::DialogDriver(Plan plan, DWORD timeoutMs, bool ownDesktop)
     wc.lpszClassName = kWindowClass;
     RegisterClassA(&wc);   // fails harmlessly when registered already
     m_hWnd = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    m_hHook = SetWindowsHookExA(WH_CALLWNDPROCRET, &DialogDriver::HookProc, nullptr, GetCurrentThreadId());
+    m_hHook = SetWindowsHookExA(WH_CBT, &DialogDriver::HookProc, nullptr, GetCurrentThreadId());
     if (!m_hWnd || !m_hHook) {
         DWORD error = GetLastError();
         if (m_hHook)
@@ -549,18 +585,59 @@ size_t DialogDriver::NewRecord(HWND hDialog)
 LRESULT CALLBACK DialogDriver::HookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     DialogDriver* self = t_pDriver;
-    if (nCode == HC_ACTION && self) {
-        const CWPRETSTRUCT* p = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (nCode == HCBT_CREATEWND && self) {
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
         try {
-            if (p->message == WM_INITDIALOG)
-                self->OnDialogOpened(p->hwnd);
-            else if (p->message == WM_DESTROY && self->FindOpen(p->hwnd))
-                self->OnDialogClosed(p->hwnd);
+            if (ClassOf(hWnd) == kDialogClass)
+                Watch(hWnd);
+        } catch (...) {
+            // Nothing unwinds into the system; the dialog goes undriven.
+        }
+    }
+    return CallNextHookEx(self ? self->m_hHook : nullptr, nCode, wParam, lParam);
+}
+
+void DialogDriver::Watch(HWND hWnd)
+{
+    OwnProc own;
+    if (FindOwnProc(hWnd, own))
+        return;
+    own.unicode = IsWindowUnicode(hWnd) != FALSE;
+    Watched& w = TheWatched();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    const LONG_PTR proc = reinterpret_cast<LONG_PTR>(&DialogDriver::DialogProc);
+    own.proc = reinterpret_cast<WNDPROC>(own.unicode ? SetWindowLongPtrW(hWnd, GWLP_WNDPROC, proc)
+                                                     : SetWindowLongPtrA(hWnd, GWLP_WNDPROC, proc));
+    w.procs[hWnd] = own;
+}
+
+LRESULT CALLBACK DialogDriver::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    OwnProc own = {nullptr, IsWindowUnicode(hWnd) != FALSE};
+    LRESULT result = 0;
+    if (!FindOwnProc(hWnd, own) || !own.proc)
+        result = own.unicode ? DefWindowProcW(hWnd, message, wParam, lParam)
+                             : DefWindowProcA(hWnd, message, wParam, lParam);
+    else
+        result = own.unicode ? CallWindowProcW(own.proc, hWnd, message, wParam, lParam)
+                             : CallWindowProcA(own.proc, hWnd, message, wParam, lParam);
+    DialogDriver* self = t_pDriver;
+    if (self) {
+        try {
+            if (message == WM_INITDIALOG)
+                self->OnDialogOpened(hWnd);
+            else if (message == WM_DESTROY && self->FindOpen(hWnd))
+                self->OnDialogClosed(hWnd);
         } catch (...) {
             // Nothing unwinds into the system; the dialog goes on undriven.
         }
     }
-    return CallNextHookEx(self ? self->m_hHook : nullptr, nCode, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        Watched& w = TheWatched();
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.procs.erase(hWnd);
+    }
+    return result;
 }
 
 LRESULT CALLBACK DialogDriver::WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -583,6 +660,7 @@ LRESULT CALLBACK DialogDriver::WindowProc(HWND hWnd, UINT message, WPARAM wParam
 
 DialogDriver::Open& DialogDriver::Register(HWND hDialog)
 {
+    Watch(hDialog);   // one opened before the driver
     Open dialog;
     dialog.hwnd = hDialog;
     dialog.record = NewRecord(hDialog);

@@ -202,6 +202,12 @@ private:
 
     static LRESULT CALLBACK HookProc(int nCode, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The window procedure put in front of a dialog's own as it is created (or
+    // registered): the driver sees it initialised and destroyed. A message hook
+    // would see that too, but under Wine a hook makes every message sent on the
+    // thread a round trip to the server.
+    static LRESULT CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static void Watch(HWND hWnd);
     // A new record and entry of an open dialog.
     Open& Register(HWND hDialog);
     void OnDialogOpened(HWND hDialog);

@@ -109,6 +109,9 @@ void StandIn::LogEnd(long index, const Json& entry, const Json& outs)
 
 bool StandIn::TakeScripted(const char* pszMethod, Scripted& scripted)
 {
+    // Most calls have none: asked for without the call log's lock or a parse.
+    if (!standinkit_HasOutcome(pszMethod))
+        return false;
     const Json outcome = Json::parse(standinkit_TakeOutcome(pszMethod), nullptr, false);
     if (!outcome.is_object())
         return false;

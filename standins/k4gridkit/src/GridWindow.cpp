@@ -441,6 +441,7 @@ void Grid::UpdateScrollBars()
     if (m_updatingBars)
         return;
     m_updatingBars = true;
+    bool bChanged = false;
     // Showing or hiding a bar changes the room for the other one.
     for (int pass = 0; pass < 3; ++pass) {
         RECT before;
@@ -464,13 +465,23 @@ void Grid::UpdateScrollBars()
             si.nMax = axis.count ? static_cast<int>(axis.count - 1) : 0;
             si.nPage = axis.count ? FittingFrom(axis, axis.first, room) : 1;
             si.nPos = static_cast<int>(axis.first - 1);
-            ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
+            // A bar is set only when it changes, and drawn with the window's frame as it is painted.
+            SCROLLINFO shown = {};
+            shown.cbSize = sizeof shown;
+            shown.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+            if (::GetScrollInfo(m_hWnd, bar, &shown) && shown.nMin == si.nMin && shown.nMax == si.nMax &&
+                shown.nPage == si.nPage && shown.nPos == si.nPos)
+                continue;
+            ::SetScrollInfo(m_hWnd, bar, &si, FALSE);
+            bChanged = true;
         }
         RECT after;
         ::GetClientRect(m_hWnd, &after);
         if (after.right == before.right && after.bottom == before.bottom)
             break;
     }
+    if (bChanged)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
     m_updatingBars = false;
 }
 

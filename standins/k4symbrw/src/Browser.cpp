@@ -13,7 +13,6 @@ namespace {
 
 const wchar_t CONTROL_CLASS[] = L"K4SymbolBrowser";
 const wchar_t PANEL_CLASS[] = L"K4SymbolBrowserPanel";
-const wchar_t OWNER_PROPERTY[] = L"k4symbrw.control";
 
 struct Method
 {
@@ -113,9 +112,16 @@ bool ArgBstrRef(VARIANT* pArg, BSTR*& pText)
     return true;
 }
 
+// The control a window of it belongs to; its user data (a window property
+// would cost a round trip to the server under Wine at every message).
 SymbolBrowser* Owner(HWND hWnd)
 {
-    return static_cast<SymbolBrowser*>(::GetPropW(hWnd, OWNER_PROPERTY));
+    return reinterpret_cast<SymbolBrowser*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+}
+
+void SetOwner(HWND hWnd, SymbolBrowser* pOwner)
+{
+    ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pOwner));
 }
 
 } // namespace
@@ -363,22 +369,33 @@ void SymbolBrowser::Rebuild()
         std::lock_guard<std::mutex> lock(S().mutex);
         table = S().table;
     }
+    SymbolsByKey byKey;
+    for (const Symbol& symbol : table)
+        byKey[Lower(symbol.path)] = &symbol;
     m_bQuiet = true;
     TreeView_DeleteAllItems(m_hTree);
-    m_nodes.clear();
+    ClearNodes();
     for (const Symbol& symbol : table)
         if (Shows(symbol, m_filter))
-            EnsureNode(symbol.path, table);
+            EnsureNode(symbol.path, byKey);
     m_bQuiet = false;
     if (bHadSelection)
         Report(nullptr);
 }
 
-size_t SymbolBrowser::EnsureNode(const std::wstring& path, const std::vector<Symbol>& table)
+void SymbolBrowser::ClearNodes()
 {
-    for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i].path == path)
-            return i;
+    m_nodes.clear();
+    m_nodeOfPath.clear();
+    m_nodeOfKey.clear();
+    m_nodeOfForm.clear();
+}
+
+size_t SymbolBrowser::EnsureNode(const std::wstring& path, const SymbolsByKey& table)
+{
+    const auto known = m_nodeOfPath.find(path);
+    if (known != m_nodeOfPath.end())
+        return known->second;
     const size_t dot = path.rfind(L'.');
     HTREEITEM hParent = TVI_ROOT;
     if (dot != std::wstring::npos)
@@ -386,9 +403,10 @@ size_t SymbolBrowser::EnsureNode(const std::wstring& path, const std::vector<Sym
     Node node;
     node.path = path;
     node.symbol.path = path;
-    for (const Symbol& symbol : table)
-        if (EqualNoCase(symbol.path, path))
-            node.symbol = symbol;
+    const std::wstring key = Lower(path);
+    const auto entry = table.find(key);
+    if (entry != table.end())
+        node.symbol = *entry->second;
     std::wstring text = path.substr(dot == std::wstring::npos ? 0 : dot + 1);
     TVINSERTSTRUCTW insert = {};
     insert.hParent = hParent;
@@ -398,26 +416,26 @@ size_t SymbolBrowser::EnsureNode(const std::wstring& path, const std::vector<Sym
     insert.item.lParam = static_cast<LPARAM>(m_nodes.size());
     node.item = reinterpret_cast<HTREEITEM>(
         ::SendMessageW(m_hTree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    const size_t index = m_nodes.size();
+    m_nodeOfPath.emplace(path, index);
+    m_nodeOfKey.emplace(key, index);
+    m_nodeOfForm.emplace(Lower(DialogForm(path, node.symbol.flags)), index);
     m_nodes.push_back(node);
-    return m_nodes.size() - 1;
+    return index;
 }
 
 const SymbolBrowser::Node* SymbolBrowser::FindPath(const std::wstring& path) const
 {
-    for (const Node& node : m_nodes)
-        if (EqualNoCase(node.path, path))
-            return &node;
-    return nullptr;
+    const auto it = m_nodeOfKey.find(Lower(path));
+    return it == m_nodeOfKey.end() ? nullptr : &m_nodes[it->second];
 }
 
 const SymbolBrowser::Node* SymbolBrowser::FindText(const std::wstring& text) const
 {
     if (const Node* pNode = FindPath(text))
         return pNode;
-    for (const Node& node : m_nodes)
-        if (EqualNoCase(DialogForm(node.path, node.symbol.flags), text))
-            return &node;
-    return nullptr;
+    const auto it = m_nodeOfForm.find(Lower(text));
+    return it == m_nodeOfForm.end() ? nullptr : &m_nodes[it->second];
 }
 
 const SymbolBrowser::Node* SymbolBrowser::Selected() const
@@ -796,11 +814,11 @@ bool SymbolBrowser::CreateWindows(HWND hParent, const RECT& rect)
                                cx, cy, hParent, nullptr, hInstance, nullptr);
     if (!m_hWnd)
         return false;
-    ::SetPropW(m_hWnd, OWNER_PROPERTY, this);
+    SetOwner(m_hWnd, this);
     m_hPanel = ::CreateWindowExW(0, PANEL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, cx, cy, m_hWnd,
                                  reinterpret_cast<HMENU>(1), hInstance, nullptr);
     if (m_hPanel) {
-        ::SetPropW(m_hPanel, OWNER_PROPERTY, this);
+        SetOwner(m_hPanel, this);
         m_hTree = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
                                         TVS_LINESATROOT | TVS_SHOWSELALWAYS,
@@ -810,7 +828,7 @@ bool SymbolBrowser::CreateWindows(HWND hParent, const RECT& rect)
         ::DestroyWindow(m_hWnd);
         return false;
     }
-    ::SetPropW(m_hTree, OWNER_PROPERTY, this);
+    SetOwner(m_hTree, this);
     m_pfnTree = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(m_hTree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SymbolBrowser::TreeProc)));
     Rebuild();
@@ -822,7 +840,7 @@ void SymbolBrowser::OnWindowDestroyed()
     m_hWnd = nullptr;
     m_hPanel = nullptr;
     m_hTree = nullptr;
-    m_nodes.clear();
+    ClearNodes();
 }
 
 LRESULT CALLBACK SymbolBrowser::FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -850,7 +868,7 @@ LRESULT CALLBACK SymbolBrowser::FrameProc(HWND hWnd, UINT message, WPARAM wParam
             return 0;
         }
         case WM_NCDESTROY:
-            ::RemovePropW(hWnd, OWNER_PROPERTY);
+            SetOwner(hWnd, nullptr);
             if (hWnd == pThis->m_hWnd)
                 pThis->OnWindowDestroyed();
             break;
@@ -880,7 +898,7 @@ LRESULT CALLBACK SymbolBrowser::TreeProc(HWND hWnd, UINT message, WPARAM wParam,
     }
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pfnTree));
-        ::RemovePropW(hWnd, OWNER_PROPERTY);
+        SetOwner(hWnd, nullptr);
     }
     return ::CallWindowProcW(pfnTree, hWnd, message, wParam, lParam);
 }

@@ -10,6 +10,7 @@
 #include <olectl.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "HostComInterfaces.h"
@@ -125,8 +126,12 @@ private:
     void SelectFromText(Json& entry);
     bool Find(const std::wstring& text, long nDirection);
 
+    // Table entries by lower-cased path.
+    using SymbolsByKey = std::unordered_map<std::wstring, const Symbol*>;
+
     void Rebuild();
-    size_t EnsureNode(const std::wstring& path, const std::vector<Symbol>& table);
+    size_t EnsureNode(const std::wstring& path, const SymbolsByKey& table);
+    void ClearNodes();
     const Node* FindPath(const std::wstring& path) const;
     const Node* FindText(const std::wstring& text) const;
     const Node* Selected() const;
@@ -149,6 +154,10 @@ private:
     bool m_bShown = false;   // ShowSymbols ran
     bool m_bQuiet = false;   // no reports while the tree is rebuilt
     std::vector<Node> m_nodes;
+    // Node indexes by path; by lower-cased path and lower-cased dialog form, the first such node.
+    std::unordered_map<std::wstring, size_t> m_nodeOfPath;
+    std::unordered_map<std::wstring, size_t> m_nodeOfKey;
+    std::unordered_map<std::wstring, size_t> m_nodeOfForm;
 };
 
 } // namespace k4sb

@@ -46,14 +46,6 @@ bool Text(const Json& symbol, const char* key, std::wstring& text, const std::st
     return true;
 }
 
-std::wstring Lower(const std::wstring& text)
-{
-    std::wstring lower = text;
-    if (!lower.empty())
-        ::CharLowerBuffW(&lower[0], static_cast<DWORD>(lower.size()));
-    return lower;
-}
-
 } // namespace
 
 std::vector<Symbol> ParseTable(const std::string& json)
@@ -145,6 +137,14 @@ std::wstring DialogForm(const std::wstring& path, DWORD flags)
     if ((flags & kSymbolFlagDevice) && dot != std::wstring::npos)
         rest[0] = L'\\';
     return L"_device" + rest;
+}
+
+std::wstring Lower(const std::wstring& text)
+{
+    std::wstring lower = text;
+    if (!lower.empty())
+        ::CharLowerBuffW(&lower[0], static_cast<DWORD>(lower.size()));
+    return lower;
 }
 
 bool EqualNoCase(const std::wstring& a, const std::wstring& b)

@@ -56,6 +56,8 @@ bool Shows(const Symbol& symbol, const Filter& filter);
 // symbol, "_device\S.Var" for a device symbol, "_device.S.Var" for neither.
 std::wstring DialogForm(const std::wstring& path, DWORD flags);
 
+// The text lower-cased: the key under which letter case is ignored.
+std::wstring Lower(const std::wstring& text);
 bool EqualNoCase(const std::wstring& a, const std::wstring& b);
 // "*" stands for any characters; letter case is ignored.
 bool WildcardMatch(const std::wstring& text, const std::wstring& pattern);

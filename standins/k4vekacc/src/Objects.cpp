@@ -109,8 +109,10 @@ public:
                 entry["why"] = comkit::JsonText(q9sim_LastError());
                 return S_OK;
             }
+            // By name, as the engine gives them; a keyed object reads them in n log n.
             std::vector<std::string> names;
-            const Json aliases = Json::parse(pszAliases);
+            const nlohmann::json aliases = nlohmann::json::parse(pszAliases);
+            names.reserve(aliases.size());
             for (auto it = aliases.begin(); it != aliases.end(); ++it)
                 names.push_back(it.key());
             entry["result"] = names;

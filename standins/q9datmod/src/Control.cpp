@@ -54,8 +54,11 @@ int Control(F&& action)
     return -1;
 }
 
-// JSON answers hold the engine's texts (in the code page) as UTF-8.
-std::string JsonText(const q9::Json& json, int indent = -1)
+// JSON answers hold the engine's texts (in the code page) as UTF-8. Of the
+// JSON type given: an ordered object made of a keyed one would walk its keys
+// at each insert.
+template <class JsonT>
+std::string JsonText(const JsonT& json, int indent = -1)
 {
     return standinkit::Utf8Texts(json).dump(indent);
 }
@@ -276,7 +279,8 @@ int __cdecl q9sim_BlobSet(unsigned long long id, const void* bytes, unsigned siz
 const char* __cdecl q9sim_Aliases(unsigned long long chartId)
 {
     return Text(Control([&](Simulator& sim) {
-        q9::Json aliases = q9::Json::object();
+        // Keyed like the chart's map, by name: each insert is a lookup, not a walk.
+        nlohmann::json aliases = nlohmann::json::object();
         for (const auto& alias : sim.engine->Get(chartId, IEC_OBJ_VEK).aliases)
             aliases[alias.first] = alias.second;
         Mine().text = JsonText(aliases);

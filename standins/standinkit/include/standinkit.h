@@ -36,6 +36,13 @@ STANDINKIT_API long __cdecl standinkit_Begin(const char* entry);
 // The call with that index ended: the members of the JSON object ending
 // ("result", out values ...) join its entry.
 STANDINKIT_API void __cdecl standinkit_End(long index, const char* ending);
+// A line of the engine call trace that a registered function took, with the
+// signature "void f(text channel, text text, ptr client)", and the state byte
+// it answered: an entry of a call that began and ended now. Its texts are
+// kept as they came; the entry is made as it is read: the call's arguments,
+// "line" ({"where": channel, "text": text}) and "state".
+STANDINKIT_API void __cdecl standinkit_Line(const char* function, const char* channel, const char* text,
+                                            const void* client, int state);
 // Empties the log; the times of the entries after it count from now.
 STANDINKIT_API void __cdecl standinkit_Restart(void);
 STANDINKIT_API long __cdecl standinkit_Count(void);
@@ -62,6 +69,8 @@ STANDINKIT_API const char* __cdecl standinkit_Functions(void);
 STANDINKIT_API int __cdecl standinkit_SetOutcome(const char* function, int once, const char* outcome);
 // Removes the outcomes of a function (of all for null).
 STANDINKIT_API void __cdecl standinkit_ClearOutcomes(const char* function);
+// Whether the function has an outcome set (no lock taken while no function has one).
+STANDINKIT_API int __cdecl standinkit_HasOutcome(const char* function);
 // The outcome of the call that begins now, "" for none: the first one queued
 // for the next call (taken from the queue), else the one for every call.
 STANDINKIT_API const char* __cdecl standinkit_TakeOutcome(const char* function);

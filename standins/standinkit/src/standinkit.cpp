@@ -1,10 +1,12 @@
 // The call log and the outcomes of the stand-ins (standinkit.h).
 #include "standinkit.h"
+#include "standinkit/Call.h"
 #include "standinkit/Guarded.h"
 
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -18,6 +20,26 @@ using Json = nlohmann::ordered_json;
 // Entries kept at the most; later ones are counted only.
 const size_t kLogLimit = 1000000;
 
+struct Registered
+{
+    std::string library;
+    std::string signature;
+};
+
+// A line of the engine call trace, kept as it came: its channel and text
+// stand one behind the other in the state's line texts.
+struct Line
+{
+    const Registered* function = nullptr;   // null: the entry is no line
+    size_t at = 0;
+    size_t channelSize = 0;
+    size_t textSize = 0;
+    bool hasChannel = false;
+    bool hasText = false;
+    const void* client = nullptr;
+    int state = 0;
+};
+
 struct Entry
 {
     DWORD thread;
@@ -25,20 +47,15 @@ struct Entry
     LONGLONG begin;
     LONGLONG end;
     bool ended;
-    std::string call;
+    std::string call;     // JSON texts; empty for a line
     std::string ending;
+    Line line;
 };
 
 struct Outcomes
 {
     std::deque<std::string> once;
     std::string always;
-};
-
-struct Registered
-{
-    std::string library;
-    std::string signature;
 };
 
 struct State
@@ -49,9 +66,13 @@ struct State
     LONGLONG origin = 0;
     std::vector<Entry> entries;
     size_t dropped = 0;
+    std::string lineTexts;                     // of the lines among the entries
+    const Registered* lineFunction = nullptr;  // the function of the line logged last, by its name
+    std::string lineFunctionName;
     std::map<DWORD, std::vector<long>> open;   // by thread: entries begun and not ended
-    std::map<std::string, Registered> functions;
-    std::map<std::string, Outcomes> outcomes;
+    std::map<std::string, Registered, std::less<>> functions;
+    std::map<std::string, Outcomes, std::less<>> outcomes;
+    std::atomic<size_t> outcomeFunctions{0};   // outcomes.size(), read without the lock
     std::map<DWORD, std::string> texts;        // handed out, by thread
 };
 
@@ -89,6 +110,37 @@ void Merge(Json& into, const std::string& text)
         return;
     for (auto it = members.begin(); it != members.end(); ++it)
         into[it.key()] = it.value();
+}
+
+// Entries begun and not ended on the thread; the caller holds the lock.
+size_t OpenOf(DWORD thread)
+{
+    const auto it = S().open.find(thread);
+    return it == S().open.end() ? 0 : it->second.size();
+}
+
+// A line's entry, as the call of its function shows it; the caller holds the lock.
+Json LineJson(const Line& line)
+{
+    standinkit::Signature signature;
+    standinkit::ParseSignature(line.function->signature, signature);
+    const std::string channel = S().lineTexts.substr(line.at, line.channelSize);
+    const std::string text = S().lineTexts.substr(line.at + line.channelSize, line.textSize);
+    const Json values[] = {standinkit::Value<const char*>::Show(line.hasChannel ? channel.c_str() : nullptr),
+                           standinkit::Value<const char*>::Show(line.hasText ? text.c_str() : nullptr),
+                           standinkit::Value<const void*>::Show(line.client)};
+    Json args = Json::array();
+    for (size_t i = 0; i < sizeof values / sizeof values[0]; ++i) {
+        const standinkit::Param* param = i < signature.params.size() ? &signature.params[i] : nullptr;
+        args.push_back(
+            Json{{"name", param ? param->name : "?"}, {"type", param ? param->type : "?"}, {"in", values[i]}});
+    }
+    return Json{{"library", line.function->library},
+                {"function", signature.name},
+                {"kind", "log"},
+                {"args", args},
+                {"line", Json{{"where", channel}, {"text", text}}},
+                {"state", line.state}};
 }
 
 // Outcomes as JSON: {"function": {"once": [...], "always": ...}}.
@@ -152,7 +204,7 @@ long __cdecl standinkit_Begin(const char* entry)
             return -1L;
         }
         std::vector<long>& open = s.open[GetCurrentThreadId()];
-        s.entries.push_back(Entry{GetCurrentThreadId(), open.size(), now, now, false, entry, std::string()});
+        s.entries.push_back(Entry{GetCurrentThreadId(), open.size(), now, now, false, entry, std::string(), Line()});
         const long index = static_cast<long>(s.entries.size() - 1);
         open.push_back(index);
         return index;
@@ -181,11 +233,48 @@ void __cdecl standinkit_End(long index, const char* ending)
     });
 }
 
+void __cdecl standinkit_Line(const char* function, const char* channel, const char* text, const void* client,
+                             int state)
+{
+    State& s = S();
+    if (!s.logging || !function)
+        return;
+    Guarded(0, [&] {
+        const LONGLONG now = Now();
+        const DWORD thread = GetCurrentThreadId();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.lineFunction || s.lineFunctionName != function) {
+            const auto registered = s.functions.find(function);
+            if (registered == s.functions.end())
+                return 0;
+            s.lineFunction = &registered->second;   // map entries stay where they are
+            s.lineFunctionName = function;
+        }
+        if (s.entries.size() >= kLogLimit) {
+            ++s.dropped;
+            return 0;
+        }
+        Line line;
+        line.function = s.lineFunction;
+        line.at = s.lineTexts.size();
+        line.hasChannel = channel != nullptr;
+        line.hasText = text != nullptr;
+        line.channelSize = channel ? std::strlen(channel) : 0;
+        line.textSize = text ? std::strlen(text) : 0;
+        line.client = client;
+        line.state = state;
+        s.lineTexts.append(channel ? channel : "", line.channelSize).append(text ? text : "", line.textSize);
+        s.entries.push_back(Entry{thread, OpenOf(thread), now, now, true, std::string(), std::string(), line});
+        return 0;
+    });
+}
+
 void __cdecl standinkit_Restart(void)
 {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.entries.clear();
+    s.lineTexts.clear();
     s.open.clear();
     s.dropped = 0;
     s.origin = Now();
@@ -207,15 +296,20 @@ const char* __cdecl standinkit_Entry(long index)
             return Keep("{}");
         const Entry& entry = s.entries[static_cast<size_t>(index)];
         Json json = Json::object();
-        Merge(json, entry.call);
-        if (entry.ended)
-            Merge(json, entry.ending);
+        if (entry.line.function) {
+            json = LineJson(entry.line);
+        } else {
+            Merge(json, entry.call);
+            if (entry.ended)
+                Merge(json, entry.ending);
+        }
         json["us"] = Microseconds(entry.begin);
         if (entry.ended)
             json["endUs"] = Microseconds(entry.end);
         json["depth"] = entry.depth;
         json["thread"] = entry.thread;
-        return Keep(json.dump());
+        // A line's texts are the caller's bytes.
+        return Keep(json.dump(-1, ' ', false, Json::error_handler_t::replace));
     });
 }
 
@@ -270,6 +364,7 @@ int __cdecl standinkit_SetOutcome(const char* function, int once, const char* ou
             o.once.push_back(outcome);
         else
             o.always = outcome;
+        s.outcomeFunctions = s.outcomes.size();
         return 0;
     });
 }
@@ -278,10 +373,26 @@ void __cdecl standinkit_ClearOutcomes(const char* function)
 {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (function)
-        s.outcomes.erase(function);
-    else
+    if (function) {
+        const auto it = s.outcomes.find(function);
+        if (it != s.outcomes.end())
+            s.outcomes.erase(it);
+    } else {
         s.outcomes.clear();
+    }
+    s.outcomeFunctions = s.outcomes.size();
+}
+
+int __cdecl standinkit_HasOutcome(const char* function)
+{
+    State& s = S();
+    if (!function || s.outcomeFunctions == 0)
+        return 0;
+    return Guarded(0, [&] {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        const auto it = s.outcomes.find(function);
+        return it != s.outcomes.end() && (!it->second.once.empty() || !it->second.always.empty()) ? 1 : 0;
+    });
 }
 
 const char* __cdecl standinkit_TakeOutcome(const char* function)
@@ -317,7 +428,7 @@ int __cdecl standinkit_RestoreOutcomes(const char* saved)
         const Json all = Json::parse(saved ? saved : "", nullptr, false);
         if (!all.is_object())
             return -1;
-        std::map<std::string, Outcomes> outcomes;
+        std::map<std::string, Outcomes, std::less<>> outcomes;
         for (auto it = all.begin(); it != all.end(); ++it) {
             Outcomes& o = outcomes[it.key()];
             for (const Json& once : it.value().value("once", Json::array()))
@@ -326,6 +437,7 @@ int __cdecl standinkit_RestoreOutcomes(const char* saved)
         }
         std::lock_guard<std::mutex> lock(s.mutex);
         s.outcomes.swap(outcomes);
+        s.outcomeFunctions = s.outcomes.size();
         return 0;
     });
 }

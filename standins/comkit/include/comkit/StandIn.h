@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "classlib/atlcom.h"
+#include "standinkit.h"
 #include "standinkit/Guarded.h"
 #include "standinkit/Signature.h"
 
@@ -98,7 +99,10 @@ public:
     {
         try {
             Json entry = {{"method", pszMethod}, {"args", args()}};
-            const long logged = LogBegin(pszMethod, "call", ShownArgs(pszMethod, entry["args"], outs(), pStatus));
+            // What the log shows is made only while it is on.
+            const long logged =
+                standinkit_IsLogging() ? LogBegin(pszMethod, "call", ShownArgs(pszMethod, entry["args"], outs(), pStatus))
+                                       : -1;
             HRESULT hr = S_OK;
             DWORD status = 0;
             Scripted scripted;
