@@ -72,10 +72,24 @@ protected:
         CloseHandle(hWrite);
         EXPECT_TRUE(started) << command;
         if (started) {
-            char buffer[4096];
-            DWORD n = 0;
-            while (ReadFile(hRead, buffer, sizeof buffer, &n, nullptr) && n > 0)
-                run.output.append(buffer, n);
+            // Read until the host has ended, then what it left in the pipe: processes that
+            // Wine starts from it (a desktop's explorer.exe) hold the pipe for longer.
+            for (bool ended = false;;) {
+                DWORD waiting = 0;
+                if (!PeekNamedPipe(hRead, nullptr, 0, nullptr, &waiting, nullptr))
+                    break;   // no writer left
+                if (waiting) {
+                    char buffer[4096];
+                    DWORD n = 0;
+                    if (!ReadFile(hRead, buffer, waiting < sizeof buffer ? waiting : sizeof buffer, &n, nullptr))
+                        break;
+                    run.output.append(buffer, n);
+                } else if (ended) {
+                    break;
+                } else {
+                    ended = WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0;
+                }
+            }
             WaitForSingleObject(pi.hProcess, INFINITE);
             GetExitCodeProcess(pi.hProcess, &run.exitCode);
             CloseHandle(pi.hProcess);
