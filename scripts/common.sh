@@ -50,10 +50,14 @@ running_build() {
 
 # One persistent wineserver per build for the whole run; Wine's own services
 # start here with their output detached, so they never hold a caller's pipe open.
+# A server left from an earlier run (a ctest of its own) ends first: a second
+# persistent one cannot start beside it.
 wine_sessions=()
 wine_session_start() {
   local run
   run="$(build_dir "$1")/wine-run.sh"
+  "$run" wineserver -k >/dev/null 2>&1 || true
+  "$run" wineserver -w
   "$run" wineserver -p
   wine_sessions+=("$run")
   trap wine_sessions_end EXIT

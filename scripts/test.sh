@@ -12,14 +12,17 @@ source "$(dirname "$0")/common.sh"
 
 read -ra tested <<<"$(tested_builds)"
 failed=()
+failed_tests=()   # "BUILD: TEST" of each failed test, for the last lines
 for name in "${tested[@]}"; do
   wine_session_start "$name"
-  # Under a full machine a Wine process now and then does not end after its
-  # test passed, or loses a posted key: a failed test gets one more run, and
-  # ctest's output still shows the first one.
-  ctest --test-dir "$(build_dir "$name")" --output-on-failure -j "${QOR_TEST_JOBS:-$(nproc)}" \
-    --repeat until-pass:2 "$@" ||
+  # Each test runs once: a test that fails only now and then is a fault to find.
+  list="$(build_dir "$name")/Testing/Temporary/LastTestsFailed.log"
+  rm -f "$list"
+  if ! ctest --test-dir "$(build_dir "$name")" --output-on-failure -j "${QOR_TEST_JOBS:-$(nproc)}" "$@"; then
     failed+=("$name")
+    # ctest lists them as NUMBER:NAME.
+    while IFS= read -r line; do failed_tests+=("$name: ${line#*:}"); done < <(cat "$list" 2>/dev/null)
+  fi
   if [ $# -eq 0 ]; then
     "$root/scripts/bench.sh" --small "$name" || failed+=("$name (benchmarks)")
   fi
@@ -37,6 +40,9 @@ fi
 if [ ${#failed[@]} -eq 0 ]; then
   echo "$ran: passed"
 else
+  for test in "${failed_tests[@]}"; do
+    echo "tests: failed in $test"
+  done
   echo "$ran: FAILED in ${failed[*]}"
   exit 1
 fi

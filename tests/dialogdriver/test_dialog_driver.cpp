@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DialogWatcher.h"
@@ -431,6 +432,46 @@ TEST_F(DialogDriverTest, IconsAreKnownByTheirPixels)
     EXPECT_FALSE(qortest::SameIcon(red, nullptr));
     DestroyIcon(red);
     DestroyWindow(hDialog);
+}
+
+// Elsewhere than on a desktop of its own, another process's dialog takes the
+// activation, and with it the focus that keys and typing go to.
+TEST(DialogDriverDesktop, TheDriverMovesItsThreadToADesktopOfItsOwnOrRefuses)
+{
+    struct Case
+    {
+        const char* name;
+        bool windowFirst;
+        bool driven;
+    } cases[] = {
+        {"a thread without windows", false, true},
+        {"a thread with a window", true, false},
+    };
+    for (const Case& c : cases) {
+        std::string desktop, error;
+        std::thread([&] {
+            HWND hWindow = c.windowFirst ? CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                                           nullptr, nullptr)
+                                         : nullptr;
+            try {
+                qortest::DialogDriver driver(nullptr);
+            } catch (const std::runtime_error& e) {
+                error = e.what();
+            }
+            char name[256] = "";
+            GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, name, sizeof name, nullptr);
+            desktop = name;
+            if (hWindow)
+                DestroyWindow(hWindow);
+        }).join();
+        if (c.driven) {
+            EXPECT_EQ("", error) << c.name;
+            EXPECT_EQ(0u, desktop.find("qor-dialogs-")) << c.name << ": " << desktop;
+        } else {
+            EXPECT_EQ("Default", desktop) << c.name;
+            EXPECT_NE(std::string::npos, error.find("cannot move the thread to a desktop of its own")) << c.name;
+        }
+    }
 }
 
 TEST(DialogDriverKeys, KeysAreNamedAsScriptsWriteThem)

@@ -102,10 +102,24 @@ protected:
         CloseHandle(hWrite);
         EXPECT_TRUE(started) << command;
         if (started) {
-            char buffer[4096];
-            DWORD n = 0;
-            while (ReadFile(hRead, buffer, sizeof buffer, &n, nullptr) && n > 0)
-                run.output.append(buffer, n);
+            // Read until the host has ended, then what it left in the pipe: processes that
+            // Wine starts from it (a desktop's explorer.exe) hold the pipe for longer.
+            for (bool ended = false;;) {
+                DWORD waiting = 0;
+                if (!PeekNamedPipe(hRead, nullptr, 0, nullptr, &waiting, nullptr))
+                    break;   // no writer left
+                if (waiting) {
+                    char buffer[4096];
+                    DWORD n = 0;
+                    if (!ReadFile(hRead, buffer, waiting < sizeof buffer ? waiting : sizeof buffer, &n, nullptr))
+                        break;
+                    run.output.append(buffer, n);
+                } else if (ended) {
+                    break;
+                } else {
+                    ended = WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0;
+                }
+            }
             WaitForSingleObject(pi.hProcess, INFINITE);
             GetExitCodeProcess(pi.hProcess, &run.exitCode);
             CloseHandle(pi.hProcess);
@@ -682,29 +696,31 @@ TEST_F(QorHostTest, SweepRerunsEachCallFromTheStateBeforeIt)
 // a crash (UVX_ObjectCreate) or a hang (UVX_ObjectMovePre).
 TEST_F(QorHostTest, SweepCatchesStatusesCrashesAndHangs)
 {
+    // Only the hang has the short run limit: on a loaded machine another run may take as long.
     struct Case
     {
         const char* call;
+        const char* options;
         DWORD exitCode;
         std::vector<const char*> output;
     };
     const Case cases[] = {
-        {"UVX_ObjectDelete cpuId=CPU1 objectId=CPU1", 1,
+        {"UVX_ObjectDelete cpuId=CPU1 objectId=CPU1", "--sweep", 1,
          {"    sweep iec_ObjectTypeGet#1 busy twice -> 7  unchanged\r\n"
           "    sweep: FAILED: UVX_ObjectDelete cannot give status 7 (only 0 1 2)\r\n"
           "unload SweepProbe.dll (end of script)\r\n",
           "sweep: statuses that the exports cannot give: 3\r\n"
           "FAILED: 3 status(es) that the exports cannot give\r\n"}},
-        {"UVX_ObjectCreate cpuId=CPU1 parentId=CPU1 objectId=CPU1", 3,
+        {"UVX_ObjectCreate cpuId=CPU1 parentId=CPU1 objectId=CPU1", "--sweep", 3,
          {"    sweep iec_ObjectTypeGet#1 failed\r\n"
           "sweep: crash (exception 0xC0000005) in UVX_ObjectCreate, run iec_ObjectTypeGet#1 failed\r\n"}},
-        {"UVX_ObjectMovePre cpuId=CPU1 newParentId=CPU1 objectId=CPU1", 3,
+        {"UVX_ObjectMovePre cpuId=CPU1 newParentId=CPU1 objectId=CPU1", "--sweep --run-limit=1", 3,
          {"    sweep iec_ObjectTypeGet#1 failed\r\n"
           "sweep: hang: UVX_ObjectMovePre, run iec_ObjectTypeGet#1 failed still runs after 1 s\r\n"}},
     };
     for (const Case& c : cases) {
         HostRun run = Host(std::string("project project.json\nload SweepProbe.dll\ncall ") + c.call + "\n",
-                           "--sweep --run-limit=1");
+                           c.options);
         EXPECT_EQ(c.exitCode, run.exitCode) << c.call;
         for (const char* text : c.output)
             EXPECT_OUTPUT(run, text);

@@ -1,5 +1,6 @@
 #include "ModuleFixture.h"
 
+#include "DialogDriver.h"
 #include "k4chrtfn_control.h"
 #include "k4gridkit_control.h"
 #include "k4livfns_control.h"
@@ -50,6 +51,9 @@ void ModuleTest::SetUp()
     k4tracer_Reset();
     ASSERT_EQ(0, q9sim_LoadText(PROJECT)) << q9sim_LastError();
     m_cpuId = Id("CPU1");
+    // The module's dialogs keep the focus on a desktop of the thread's own (the
+    // host's window comes first on it).
+    UseOwnDesktop();
     m_hWindow = CreateWindowExA(0, "STATIC", "Host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
                                 nullptr, nullptr);
     ASSERT_NE(nullptr, m_hWindow);

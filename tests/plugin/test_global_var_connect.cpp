@@ -137,7 +137,6 @@ class GlobalVarConnectTest : public qortest::ModuleTest
 protected:
     void SetUp() override
     {
-        qortest::UseOwnDesktop();   // before the host's window: keys and clicks need the focus
         ModuleTest::SetUp();
         if (HasFatalFailure())
             return;

@@ -2,6 +2,7 @@
 
 #include <ole2.h>
 
+#include "DialogDriver.h"
 #include "comkit/Registration.h"
 #include "k4qwtkw_control.h"
 #include "k4symbrw_control.h"
@@ -11,6 +12,9 @@ namespace qortest {
 
 void StartComStandIns()
 {
+    // OLE makes windows of its own on the thread, which can then no longer move
+    // to a desktop of its own, where the test's dialogs keep the focus.
+    UseOwnDesktop();
     ASSERT_EQ(S_OK, OleInitialize(nullptr));
     ASSERT_EQ(S_OK, comkit::RegisterStandIns());
     k4vekacc_Reset();

@@ -229,17 +229,20 @@ BOOL CALLBACK CollectDialogProc(HWND h, LPARAM p)
 
 // The foreground window is one per desktop: dialogs opening in processes side
 // by side would otherwise take the activation from each other.
-void UseOwnDesktop()
+bool UseOwnDesktop()
 {
     thread_local bool tried = false;
+    thread_local bool moved = false;
     if (tried)
-        return;
+        return moved;
     tried = true;
     char name[64];
     std::snprintf(name, sizeof name, "qor-dialogs-%lu-%lu", GetCurrentProcessId(), GetCurrentThreadId());
     HDESK hDesktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    if (hDesktop && !SetThreadDesktop(hDesktop))
+    moved = hDesktop && SetThreadDesktop(hDesktop);
+    if (hDesktop && !moved)
         CloseDesktop(hDesktop);
+    return moved;
 }
 
 // ---- Reading dialogs ----
@@ -514,8 +517,11 @@ DialogDriver::DialogDriver(Plan plan, DWORD timeoutMs, bool ownDesktop)
 {
     if (t_pDriver)
         throw std::logic_error("one dialog driver per thread");
-    if (ownDesktop)
-        UseOwnDesktop();
+    // Elsewhere keys and typing would reach whichever window has the focus when
+    // another process's dialog has taken the activation.
+    if (ownDesktop && !UseOwnDesktop())
+        throw std::runtime_error("the dialog driver cannot move the thread to a desktop of its own: the thread has "
+                                 "windows or hooks already (make the driver, or the host windows, first)");
     WNDCLASSA wc = {};
     wc.lpfnWndProc = &DialogDriver::WindowProc;
     wc.hInstance = GetModuleHandleA(nullptr);

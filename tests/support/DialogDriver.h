@@ -81,7 +81,8 @@ HWND FindDialog(const std::string& caption);
 // takes its activation and with it the focus (keys and typing need them). Only
 // a thread without windows or hooks yet can move: call it first (the driver
 // does, and so does what makes host windows for tests). Later calls do nothing.
-void UseOwnDesktop();
+// True when the thread is on a desktop of its own.
+bool UseOwnDesktop();
 
 // True when both icons have the same size and pixels.
 bool SameIcon(HICON a, HICON b);
@@ -161,8 +162,8 @@ public:
     };
 
     // Drives the dialogs that open on this thread from now on; one driver per
-    // thread. With ownDesktop, it calls UseOwnDesktop: make the driver (or the
-    // host windows) first.
+    // thread. With ownDesktop, it calls UseOwnDesktop and throws when the thread
+    // cannot move: make the driver (or the host windows) first.
     explicit DialogDriver(Plan plan, DWORD timeoutMs = 20000, bool ownDesktop = true);
     ~DialogDriver();
     DialogDriver(const DialogDriver&) = delete;
