@@ -367,6 +367,8 @@ INT_PTR CALLBACK DestroyedByOkProc(HWND hDialog, UINT message, WPARAM wParam, LP
 
 TEST_F(DialogDriverTest, RunSeesADialogOpenedBeforeTheDriverClose)
 {
+    // The thread moves before its first window, as the driver itself would.
+    ASSERT_TRUE(qortest::UseOwnDesktop());
     HWND hDialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(200), nullptr, DestroyedByOkProc, 0);
     ASSERT_NE(nullptr, hDialog);
     ShowWindow(hDialog, SW_SHOW);
