@@ -52,7 +52,7 @@ bool ImportIntoCpu(K4U64 cpuId, const std::vector<std::string>& specs)
         const nlohmann::json node = nlohmann::json::parse(spec, nullptr, false);
         if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
             return false;
-        // The spec's texts are UTF-8, the engine's paths in the code page.
+        // An object's JSON texts are UTF-8, the engine's paths in the code page.
         const std::string path = cpuPath + "/" + standinkit::AnsiFromUtf8(node["name"].get<std::string>());
         if (engine->id(path.c_str()) == 0 &&
             engine->create(cpuId, spec.c_str()) == 0)
