@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the pictures of the symbol-help dialog in docs/images/: the dialog at
-# its start size and enlarged, with a symbol selected and its aliases listed.
+# Takes the pictures of docs/images/: the symbol-help dialog at its start size
+# and enlarged, with a symbol selected and its aliases listed, and the module's
+# message box with two texts that wrap over several lines.
 # It runs tools/dialog_pictures.cpp under Xvfb with Wine's X11 driver, inside
 # Wine's virtual desktop (Wine draws the captions there), in a Wine prefix of
 # its own: the build's prefix runs the null driver, which draws nothing.
@@ -52,16 +53,17 @@ folder=$("$loader" winepath.exe -w "$work" 2>/dev/null)
 run=$!
 
 # Each state: the dialog's rectangle on the desktop, then its picture.
-for state in start resized; do
+for state in start resized message; do
   for _ in $(seq 600); do [ -s "$work/$state.ready" ] && break; sleep 0.1; done
   if [ ! -s "$work/$state.ready" ]; then
     echo "dialog-pictures: the dialog did not show its $state state" >&2
     exit 1
   fi
   read -r left top width height <"$work/$state.ready"
-  import -display "$DISPLAY" -window root -crop "${width}x${height}+${left}+${top}" +repage \
-         "$out/symbol-help-$state.png"
+  picture=symbol-help-$state.png
+  [ "$state" != message ] || picture=message-box.png
+  import -display "$DISPLAY" -window root -crop "${width}x${height}+${left}+${top}" +repage "$out/$picture"
   touch "$work/$state.done"
-  echo "dialog-pictures: docs/images/symbol-help-$state.png (${width}x${height})"
+  echo "dialog-pictures: docs/images/$picture (${width}x${height})"
 done
 wait "$run" || true

@@ -1,8 +1,9 @@
 // dialog_pictures FOLDER: shows the symbol-help dialog over the stand-ins, with
 // a symbol selected and its aliases listed, first at its start size and then
-// enlarged, for scripts/dialog-pictures.sh to take pictures of. For each state
-// it writes FOLDER\<state>.ready (the dialog's window rectangle on the screen:
-// "left top width height") and goes on once FOLDER\<state>.done exists.
+// enlarged, and then the module's message box with two long texts, for
+// scripts/dialog-pictures.sh to take pictures of. For each state it writes
+// FOLDER\<state>.ready (the window's rectangle on the screen: "left top width
+// height") and goes on once FOLDER\<state>.done exists.
 #include <windows.h>
 #include <ole2.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "DlgQORSymbolHelp.h"
+#include "DlgVekMessageBox.h"
 #include "comkit/Registration.h"
 #include "k4gridkit.h"
 #include "k4symbrw_control.h"
@@ -46,10 +48,18 @@ const char kSymbols[] = R"({"symbols": [
 
 const SIZE kEnlarged = {260, 170};
 
+// The message box's texts: long enough to wrap over several lines in each area.
+const char kBoxText[] =
+    "The global variable Tank.Level cannot be connected: a variable of that name belongs to the symbol "
+    "_project.Tank.Level of another chart, and the chart's aliases hold it as well.";
+const char kBoxDetail[] =
+    "Choose another symbol or alias in the symbol-help dialog, or rename the global variable of the other "
+    "chart first.\tThe chart editor shows the connection once it was made.";
+
 struct Pictures
 {
     std::string folder;
-    CDlgQORSymbolHelp* pDialog = nullptr;
+    HWND hWnd = nullptr;   // the window of the state shown
     int step = 0;
     DWORD since = 0;
 };
@@ -63,7 +73,7 @@ bool Exists(const std::string& path)
 void Ready(const char* state)
 {
     RECT r;
-    GetWindowRect(g_pictures.pDialog->m_hWnd, &r);
+    GetWindowRect(g_pictures.hWnd, &r);
     const std::string path = g_pictures.folder + "\\" + state + ".ready";
     if (FILE* f = std::fopen(path.c_str(), "w")) {
         std::fprintf(f, "%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -87,12 +97,12 @@ bool Settled(HWND hDialog, DWORD now, const char* state)
     return true;
 }
 
-// The steps, one a timer tick: the dialog settles, each state is shown until
-// its picture is taken, then the dialog closes.
+// The steps, one a timer tick: the window settles, each state is shown until
+// its picture is taken, then the window closes.
 void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
 {
     Pictures& p = g_pictures;
-    HWND hDialog = p.pDialog->m_hWnd;
+    HWND hDialog = p.hWnd;
     if (!hDialog || !IsWindowVisible(hDialog))
         return;
     const DWORD now = GetTickCount();
@@ -125,9 +135,31 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
             p.step = 5;
         }
         break;
+    case 10:
+        p.since = now;
+        p.step = 11;
+        break;
+    case 11:   // the message box
+        if (Settled(hDialog, now, "message"))
+            p.step = 12;
+        break;
+    case 12:
+        if (Done("message")) {
+            PostMessageA(hDialog, WM_COMMAND, IDOK, 0);
+            p.step = 13;
+        }
+        break;
     default:
         break;
     }
+}
+
+// The window of a state: the first one activated while none is known.
+LRESULT CALLBACK ActivationHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HCBT_ACTIVATE && !g_pictures.hWnd)
+        g_pictures.hWnd = reinterpret_cast<HWND>(wParam);
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
 } // namespace
@@ -160,11 +192,15 @@ int main(int argc, char** argv)
         dialog.m_nMaxNameLength = 49;
         dialog.m_cpuId = q9sim_Id("CPU1");
         dialog.SetSymbolText(L"_project.Tank.Level");
-        g_pictures.pDialog = &dialog;
         const UINT_PTR timer = SetTimer(nullptr, 0, 100, Step);
+        HHOOK hook = SetWindowsHookExA(WH_CBT, ActivationHook, nullptr, GetCurrentThreadId());
         result = dialog.DoModal() == IDCANCEL ? 0 : 1;
+        g_pictures.hWnd = nullptr;
+        g_pictures.step = 10;
+        if (DoVekMsgBox(nullptr, 510, kBoxText, kBoxDetail, MB_ICONHAND, 0) != IDOK)
+            result = 1;
+        UnhookWindowsHookEx(hook);
         KillTimer(nullptr, timer);
-        g_pictures.pDialog = nullptr;
     }
     GXForceTerminate();
     AfxSetResourceHandle(GetModuleHandleA(nullptr));
