@@ -7,6 +7,7 @@
 #include "Barrier.h"
 #include "BlobGlobalVar.h"
 #include "ComHolder.h"
+#include "DataTypeTables.h"
 #include "DlgVekMessageBox.h"
 #include "EngineFunctions.h"
 #include "EngineRecords.h"
@@ -64,37 +65,6 @@ const long kBrowseConstant = 4;
 const char kAliasFullPath[] = "*";
 // Characters of a name that the record's name field holds with its NUL.
 const int kRecordNameChars = static_cast<int>(sizeof(Iec_GlobalVar::name)) - 1;
-
-struct DataTypeNameEntry
-{
-    IEC_DATA_TYPE code;
-    const char* name;
-};
-
-const DataTypeNameEntry kDataTypeNames[] = {
-    {IEC_BOOL, "BOOL"},
-    {IEC_BYTE, "BYTE"},
-    {IEC_WORD, "WORD"},
-    {IEC_INT, "INT"},
-    {IEC_DWORD, "DWORD"},
-    {IEC_DINT, "DINT"},
-    {IEC_REAL, "REAL"},
-    {IEC_DATE, "DATE"},
-    {IEC_TIME, "TIME"},
-    {IEC_TOD, "TIME_OF_DAY"},
-    {IEC_DT, "DATE_AND_TIME"},
-    {IEC_ANY, "IEC_ANY"},
-    {IEC_SINT, "SINT"},
-    {IEC_USINT, "USINT"},
-    {IEC_UINT, "UINT"},
-    {IEC_UDINT, "UDINT"},
-    {IEC_LREAL, "LREAL"},
-    {IEC_LWORD, "DATE"},
-    {IEC_SDTIME, "REAL"},
-    {static_cast<IEC_DATA_TYPE>(83), "StructAlarmId"},
-    {static_cast<IEC_DATA_TYPE>(84), "StructTaskId"},
-    {static_cast<IEC_DATA_TYPE>(85), "AnyObject"},
-};
 
 // The inserts fill the "%s" of the text in order; the text of an insert is
 // not searched again.
@@ -183,14 +153,6 @@ void CDlgQORSymbolHelp::DetachCallBack()
         m_pCallBackObject->SetDialog(nullptr);
     m_pCallBackObject = nullptr;
     m_pCallBack = YAV::CInterfacePtr<IYAVQORSymbolHelpCallback>();
-}
-
-const char* CDlgQORSymbolHelp::DataTypeName(IEC_DATA_TYPE dataType)
-{
-    for (const DataTypeNameEntry& entry : kDataTypeNames)
-        if (entry.code == dataType)
-            return entry.name;
-    return "";
 }
 
 CString CDlgQORSymbolHelp::ReduceSymbolSearchText(const CString& strText)
@@ -315,7 +277,7 @@ BOOL CDlgQORSymbolHelp::InitDialog_i()
     bool bTypeFlag = false;
     K4QOR_TypeNameFromVarId(m_parameterId, typeId, m_strTypeName, &bTypeFlag, m_transactionId);
     if (m_strTypeName.empty())
-        m_strTypeName = DataTypeName(m_parameterType);
+        m_strTypeName = BrowseTypeName(m_parameterType);
 
     // The dialog keeps a reference until it ends, when it takes itself off the object.
     DetachCallBack();

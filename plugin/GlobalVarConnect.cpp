@@ -11,6 +11,7 @@
 #include "BlobTopLevelVek.h"
 #include "ComException.h"
 #include "ComHolder.h"
+#include "DataTypeTables.h"
 #include "DlgQORSymbolHelp.h"
 #include "DlgVekMessageBox.h"
 #include "EngineResult.h"
@@ -47,45 +48,6 @@ const char kTestModeCaption[] = "Globale Verschaltungen im Testmodus";
 
 // The full path of a global variable that was chosen as an alias.
 const char kAliasFullPath[] = "*";
-
-struct DataTypeRow
-{
-    unsigned code;
-    const char* name;
-    bool connectable;
-};
-
-// Searched from the top; the first row of a code counts.
-const DataTypeRow kDataTypes[] = {
-    {0, "NDEF", false},           {1, "BOOL", true},           {2, "BYTE", true},
-    {4, "WORD", true},            {6, "DWORD", true},          {5, "INT", true},
-    {7, "DINT", true},            {65, "SINT", true},          {68, "UINT", true},
-    {69, "UDINT", true},          {67, "USINT", true},         {8, "REAL", true},
-    {71, "LREAL", true},          {16, "DATE", true},          {17, "TIME", true},
-    {18, "TIME_OF_DAY", true},    {22, "DATE_AND_TIME", true}, {84, "StructTaskId", true},
-    {83, "StructAlarmId", true},  {85, "TObject", true},       {35, "ANY", true},
-    {43, "STRUCT", true},         {19, "P3TIME", false},       {20, "COUNTER", false},
-    {21, "TIMER", false},         {33, "STR", true},           {34, "POINTER", false},
-    {42, "ARRAY", false},         {44, "END_STRUCT", false},   {49, "N_FB", false},
-    {50, "N_FC", false},          {51, "N_DB", false},         {52, "N_SDB", false},
-    {58, "UDTYPE", false},        {64, "Q9STR", false},        {80, "TASK", false},
-    {81, "SDTIME", true},         {82, "GLOBAL", false},       {3, "CHAR", false},
-    {72, "LWORD", false},         {66, "LINT", false},         {70, "ULINT", false},
-};
-static_assert(sizeof kDataTypes / sizeof kDataTypes[0] == 42, "42 data types");
-
-// Whether a parameter of the data type may be connected to a global variable;
-// name gets the type's name ("???" for a code of no row).
-bool IsConnectableDataType(unsigned code, std::string& name)
-{
-    for (const DataTypeRow& row : kDataTypes)
-        if (row.code == code) {
-            name = row.name;
-            return row.connectable;
-        }
-    name = "???";
-    return false;
-}
 
 // The host's text: up to its terminator, within the buffer's size.
 std::string BufferText(const char* name, DWORD maxLen)
