@@ -8,7 +8,7 @@
 #include "BlobGlobalVar.h"
 #include "ComHolder.h"
 #include "DataTypeTables.h"
-#include "DlgVekMessageBox.h"
+#include "DialogMessage.h"
 #include "EngineFunctions.h"
 #include "EngineRecords.h"
 #include "EngineResult.h"
@@ -62,25 +62,8 @@ const DWORD kTypeMaskAll = 0x17FFFFFF;
 const DWORD kTypeMaskOff = 0x10000000;
 const DWORD kTypeMaskEnumDint = 0x04000000;
 const long kBrowseConstant = 4;
-const char kAliasFullPath[] = "*";
 // Characters of a name that the record's name field holds with its NUL.
 const int kRecordNameChars = static_cast<int>(sizeof(Iec_GlobalVar::name)) - 1;
-
-// The inserts fill the "%s" of the text in order; the text of an insert is
-// not searched again.
-std::string FillInserts(const std::string& text, const std::vector<const char*>& inserts)
-{
-    std::string result;
-    std::string::size_type start = 0;
-    for (const char* insert : inserts) {
-        const std::string::size_type at = text.find("%s", start);
-        if (at == std::string::npos)
-            break;
-        result.append(text, start, at - start).append(insert ? insert : "");
-        start = at + 2;
-    }
-    return result.append(text, start, std::string::npos);
-}
 
 // An icon of the language library at the small icon size (shared, the system keeps it).
 HICON LoadLanguageIcon(int nIconId)
@@ -389,21 +372,11 @@ void CDlgQORSymbolHelp::OnSymbolChanged(const SymbolHelpRecord* pRecord)
         const CString typeName(pRecord->typeName);
         CString format;
         format.LoadString(kIdsDescription);
-        m_strDescription = FillInserts(format.str(), {m_strSymbolName, m_strSymbolPath, typeName, access, comment});
+        m_strDescription = FillPlaceHoldersVerbatim(format.str(), {m_strSymbolName, m_strSymbolPath, typeName, access, comment});
         m_gridAlias.ShowAliasesOf(m_strSymbolPath);
         ShowAliasIcons(true);
     }
     UpdateData(FALSE);
-}
-
-void CDlgQORSymbolHelp::ShowMessage(UINT nIdMsg, const char* lpszInsert)
-{
-    if (lpszInsert) {
-        std::vector<const char*> inserts = {lpszInsert};
-        DoVekMsgBox(m_hWnd, nIdMsg, &inserts, MB_ICONHAND, 0);
-    } else {
-        DoVekMsgBox(m_hWnd, nIdMsg, MB_ICONHAND, 0);
-    }
 }
 
 void CDlgQORSymbolHelp::OnOK()
@@ -413,7 +386,7 @@ void CDlgQORSymbolHelp::OnOK()
     if (!m_gridAlias.EndEditing())
         return;
     if (m_dwSymbolId == 0)
-        ShowMessage(kIdsNothingChosen);
+        ShowDialogMessage(m_hWnd, kIdsNothingChosen);
     else if (m_nLastFocus == IDC_QOR_SYMBOL_BROWSER)
         SaveGlobalVar(true);
     else if (m_nLastFocus == IDC_QOR_ALIAS_GRID)
@@ -430,12 +403,12 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
 
     if (bSymbol) {
         if (m_strSymbolName.Find("[]") > 0) {
-            ShowMessage(kIdsWholeArray);
+            ShowDialogMessage(m_hWnd, kIdsWholeArray);
             return;
         }
         m_strSymbolName.Trim();
     } else if (!m_gridAlias.GetSelectedAlias(m_strAliasText)) {
-        ShowMessage(kIdsNothingChosen);
+        ShowDialogMessage(m_hWnd, kIdsNothingChosen);
         return;
     }
     // Symbols and aliases alike stay below the maximum name length, so that
@@ -443,7 +416,7 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
     const int nLimit = std::min(m_nMaxNameLength - 1, kRecordNameChars);
     const CString& name = bSymbol ? m_strSymbolName : m_strAliasText;
     if (name.GetLength() > nLimit) {
-        ShowMessage(kIdsNameTooLong, FormatString("%d", nLimit).c_str());
+        ShowDialogMessage(m_hWnd, kIdsNameTooLong, FormatString("%d", nLimit).c_str());
         return;
     }
 
@@ -451,18 +424,18 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
     K4U64 varId = 0;
     if (FindGlobalVar(m_cpuId, name, text, varId, m_transactionId)) {
         if (!EngineResult(iec_GlobalVarRead(varId, &record, m_transactionId)).Succeeded()) {
-            ShowMessage(kIdsReadFailed);
+            ShowDialogMessage(m_hWnd, kIdsReadFailed);
             return;
         }
         if (bSymbol) {
             // A record that cannot be read cannot tell whose variable it is.
             if (!ReadBlob(blob, varId)) {
-                ShowMessage(kIdsReadFailed);
+                ShowDialogMessage(m_hWnd, kIdsReadFailed);
                 return;
             }
             const CString& fullPath = blob.GetFullPath();
             if (!fullPath.IsEmpty() && std::strcmp(fullPath, m_strSymbolPath) != 0) {
-                ShowMessage(kIdsOtherSymbol);
+                ShowDialogMessage(m_hWnd, kIdsOtherSymbol);
                 return;
             }
         }
@@ -477,19 +450,19 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
         const EngineResult result(iec_GlobalVarWrite(m_cpuId, &record, &varId, m_transactionId));
         if (!result.Succeeded()) {
             const bool bRefused = result.Number() == kEngineAlreadyExists || result.Number() == kEngineNameNotAllowed;
-            ShowMessage(bRefused ? kIdsCreateRefused : kIdsCreateFailed);
+            ShowDialogMessage(m_hWnd, bRefused ? kIdsCreateRefused : kIdsCreateFailed);
             return;
         }
     } else if (!EngineResult(iec_GlobalVarUpdate(varId, &record, m_transactionId)).Succeeded()) {
-        ShowMessage(kIdsUpdateFailed);
+        ShowDialogMessage(m_hWnd, kIdsUpdateFailed);
         return;
     }
-    blob.SetFullPath(bSymbol ? m_strSymbolPath : CString(kAliasFullPath));
+    blob.SetFullPath(bSymbol ? m_strSymbolPath : CString(CBlobGlobalVar::kAliasFullPath));
     try {
         blob.Write(varId, m_transactionId);
     } catch (const Modela::CModelaException&) {
         // The variable stands without its symbol path; OK again writes it.
-        ShowMessage(kIdsCommandFailed);
+        ShowDialogMessage(m_hWnd, kIdsCommandFailed);
         return;
     }
     Close(IDOK);
@@ -568,12 +541,12 @@ void CDlgQORSymbolHelp::Search()
         const bool bFound = m_nSearchDirection == 0 ? m_gridAlias.FindPrevious(m_strSearchText)
                                                     : m_gridAlias.FindNext(m_strSearchText);
         if (!bFound)
-            ShowMessage(kIdsNotFound, m_strSearchText);
+            ShowDialogMessage(m_hWnd, kIdsNotFound, m_strSearchText);
         return;
     }
     m_strSearchText = ReduceSymbolSearchText(m_strSearchText);
     if (!m_ctrlSymbolHelp.Find(m_strSearchText, m_nSearchDirection))
-        ShowMessage(kIdsNotFound, m_strSearchText);
+        ShowDialogMessage(m_hWnd, kIdsNotFound, m_strSearchText);
 }
 
 void CDlgQORSymbolHelp::OnBack()
@@ -591,7 +564,7 @@ void CDlgQORSymbolHelp::OnForward()
 void CDlgQORSymbolHelp::OnNewAlias()
 {
     if (m_strSymbolName.Find("[]") > 0) {
-        ShowMessage(kIdsWholeArray);
+        ShowDialogMessage(m_hWnd, kIdsWholeArray);
         return;
     }
     SetButtonIcon(IDC_SYMBOLHELP_NEW_ALIAS, kIconNewAliasInactive);

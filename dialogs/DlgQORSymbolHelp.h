@@ -114,8 +114,6 @@ private:
     bool ReadBlob(CBlobGlobalVar& blob, ObjectId varId);
     // The callback object forgets the dialog, and the dialog its reference.
     void DetachCallBack();
-    // Refusals of OK and of the buttons: the message with MB_ICONHAND over the dialog.
-    void ShowMessage(UINT nIdMsg, const char* lpszInsert = nullptr);
     // Ends the dialog: the chart editor redrawn after alias changes, the size kept.
     void Close(int nResult);
     void RefreshChartEditor();

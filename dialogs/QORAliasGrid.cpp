@@ -10,6 +10,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "DialogMessage.h"
 #include "DlgVekMessageBox.h"
 #include "Exceptions.h"
 #include "IQORSymbolHelpDialog.h"
@@ -167,7 +168,7 @@ void CQORAliasGrid::LoadAliases()
     if (pObject)
         pObject->QueryInterface(IID_IVEKPlan, reinterpret_cast<void**>(pPlan.Receive()));
     if (!pPlan) {
-        ShowMessage(kMsgNoAliasInterface);
+        ShowDialogMessage(m_hWnd, kMsgNoAliasInterface);
         return;
     }
 
@@ -233,12 +234,12 @@ bool CQORAliasGrid::GetSelectedAlias(CString& strAlias)
 bool CQORAliasGrid::IsAliasCorrect(const CString& strAlias)
 {
     if (strAlias.GetLength() > m_nMaxNameLength) {
-        ShowMessage(kMsgNameTooLong, FormatString("%d", m_nMaxNameLength).c_str());
+        ShowDialogMessage(m_hWnd, kMsgNameTooLong, FormatString("%d", m_nMaxNameLength).c_str());
         return false;
     }
     const CAliasMap::const_iterator it = m_mapAliases.find(strAlias);
     if (it != m_mapAliases.end() && !it->second.IsEmpty()) {
-        ShowMessage(kMsgAliasExists);
+        ShowDialogMessage(m_hWnd, kMsgAliasExists);
         return false;
     }
     try {
@@ -248,7 +249,7 @@ bool CQORAliasGrid::IsAliasCorrect(const CString& strAlias)
         YAV::TraceException(e, YAV::TRACE_LEVEL_WARNING);
         if (e.GetCode() == kKeyWordAccepted)
             return true;
-        ShowMessage(kMsgNameReserved, strAlias);
+        ShowDialogMessage(m_hWnd, kMsgNameReserved, strAlias);
         return false;
     } catch (...) {
         YAV::Trace(YAV::TRACE_LEVEL_ERROR, "CQORAliasGrid::IsAliasCorrect", "Error checking alias");
@@ -350,7 +351,7 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
     IVEKPlan* pPlan = change.Plan();
     if (!pPlan) {
         change.End();
-        ShowMessage(kMsgNoAliasInterface);
+        ShowDialogMessage(m_hWnd, kMsgNoAliasInterface);
         return FALSE;
     }
     // The new name is checked before the old one of a rename leaves the
@@ -367,7 +368,7 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
     if (!m_strOldName.IsEmpty()) {
         if (!SetAlias(pPlan, "", m_strOldName)) {
             change.End();
-            ShowMessage(kMsgRemoveFailed);
+            ShowDialogMessage(m_hWnd, kMsgRemoveFailed);
             return FALSE;
         }
         strOldPath = SymbolPathOf(m_strOldName);
@@ -396,7 +397,7 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
                 }
             }
             change.End();
-            ShowMessage(kMsgSetFailed);
+            ShowDialogMessage(m_hWnd, kMsgSetFailed);
             return FALSE;
         }
         m_mapAliases[strText] = m_strSymbolPath;
@@ -675,16 +676,6 @@ bool CQORAliasGrid::WildcardMatch(const CString& strText, const CString& strPatt
 IQORSymbolHelpDialog* CQORAliasGrid::Dialog() const
 {
     return IQORSymbolHelpDialog::FromControl(m_hWnd);
-}
-
-void CQORAliasGrid::ShowMessage(UINT nId, const char* lpszInsert)
-{
-    if (lpszInsert) {
-        std::vector<const char*> inserts(1, lpszInsert);
-        DoVekMsgBox(m_hWnd, nId, &inserts, MB_ICONHAND, 0);
-    } else {
-        DoVekMsgBox(m_hWnd, nId, MB_ICONHAND, 0);
-    }
 }
 
 void CQORAliasGrid::ShowChangeRefused()

@@ -90,8 +90,6 @@ private:
 
     void LoadAliases();
     IQORSymbolHelpDialog* Dialog() const;
-    // Message nId of the language library over the grid, with one insert or none.
-    void ShowMessage(UINT nId, const char* lpszInsert = nullptr);
     // The message that the chart cannot be changed (title 8020, text 8021).
     void ShowChangeRefused();
     // Sets or lifts the kit's read-only lock.

@@ -46,9 +46,6 @@ const DWORD kMaxNameBuffer = 49;
 const char kTestModeText[] = "Funktion nicht unterst\xFCtzt";
 const char kTestModeCaption[] = "Globale Verschaltungen im Testmodus";
 
-// The full path of a global variable that was chosen as an alias.
-const char kAliasFullPath[] = "*";
-
 // The host's text: up to its terminator, within the buffer's size.
 std::string BufferText(const char* name, DWORD maxLen)
 {
@@ -136,7 +133,7 @@ void Preselect(CDlgQORSymbolHelp& dialog, IVEKAccess* pAccess, ObjectId cpuId, O
         return;
     CBlobGlobalVar record(varId, kNoTransaction);
     const CString& strFullPath = record.GetFullPath();
-    if (std::strcmp(strFullPath, kAliasFullPath) != 0) {
+    if (std::strcmp(strFullPath, CBlobGlobalVar::kAliasFullPath) != 0) {
         dialog.SetSymbolText(AnsiToWide(strFullPath).c_str());
         return;
     }
