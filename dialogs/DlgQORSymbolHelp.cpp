@@ -16,6 +16,7 @@
 #include "ModelaException.h"
 #include "QOR_SymbolHelpCallBack.h"
 #include "StringEx.h"
+#include "SymbolHelpRules.h"
 #include "k4chrtfn.h"
 
 #include "classlib/ddx.h"
@@ -44,14 +45,8 @@ enum : UINT {
     kIdsHelpCaption = 852,
     kIdsDescription = 854,
     kIdsReadFailed = 1004,
-    kIdsNameTooLong = 1007,
     kIdsUpdateFailed = 1010,
-    kIdsCreateFailed = 1011,
-    kIdsCreateRefused = 1012,
-    kIdsNothingChosen = 1013,
-    kIdsOtherSymbol = 1022,
     kIdsNotFound = 1027,
-    kIdsWholeArray = 1206,
     kIdsCommandFailed = 8500,
 };
 
@@ -62,8 +57,6 @@ const DWORD kTypeMaskAll = 0x17FFFFFF;
 const DWORD kTypeMaskOff = 0x10000000;
 const DWORD kTypeMaskEnumDint = 0x04000000;
 const long kBrowseConstant = 4;
-// Characters of a name that the record's name field holds with its NUL.
-const int kRecordNameChars = static_cast<int>(sizeof(Iec_GlobalVar::name)) - 1;
 
 // An icon of the language library at the small icon size (shared, the system keeps it).
 HICON LoadLanguageIcon(int nIconId)
@@ -136,27 +129,6 @@ void CDlgQORSymbolHelp::DetachCallBack()
         m_pCallBackObject->SetDialog(nullptr);
     m_pCallBackObject = nullptr;
     m_pCallBack = YAV::CInterfacePtr<IYAVQORSymbolHelpCallback>();
-}
-
-CString CDlgQORSymbolHelp::ReduceSymbolSearchText(const CString& strText)
-{
-    // The characters between the two positions go.
-    auto drop = [&strText](int nFrom, int nTo) { return strText.Left(nFrom + 1) + strText.Mid(nTo); };
-    const int nOpen = strText.Find('[');
-    if (nOpen >= 0) {
-        const int nClose = strText.Find(']', nOpen + 1);
-        if (nClose > 0)
-            return drop(nOpen, nClose);
-        const int nStar = strText.Find('*', nOpen + 1);
-        if (nStar > 0)
-            return drop(nOpen, nStar);
-        return strText;
-    }
-    const int nClose = strText.Find(']');
-    const int nStar = strText.Find('*');
-    if (nClose >= 0 && nStar > nClose)
-        return drop(nClose, nStar);
-    return strText;
 }
 
 void CDlgQORSymbolHelp::SetSymbolText(const wchar_t* pszText)
@@ -327,36 +299,11 @@ BOOL CDlgQORSymbolHelp::InitDialog_i()
 
 void CDlgQORSymbolHelp::OnSymbolChanged(const SymbolHelpRecord* pRecord)
 {
-    CString name(pRecord->name);
-    const int nRange = name.Find("..");
-    if (nRange > 0) {
-        name = name.Left(nRange);
-        const int nBracket = name.ReverseFind('[');
-        name = nBracket >= 0 ? name.Left(nBracket) : CString();
-    }
-    CString path(pRecord->path);
+    const symbolhelp::SymbolNameAndPath symbol =
+        symbolhelp::NameAndPathOf(CString(pRecord->name), CString(pRecord->path), pRecord->flags);
+    m_strSymbolName = symbol.name;
+    m_strSymbolPath = symbol.path;
     m_dwSymbolId = pRecord->symbolId;
-
-    if (!path.IsEmpty()) {
-        const bool bProject = (pRecord->flags & kSymbolFlagProject) != 0;
-        const bool bDevice = (pRecord->flags & kSymbolFlagDevice) != 0;
-        if ((bProject || bDevice) && !name.IsEmpty()) {
-            // The name gets the last name of its parent in front.
-            const CString parent = path.Left(path.GetLength() - (name.GetLength() + 1));
-            name = parent.Mid(parent.ReverseFind('.') + 1) + "." + name;
-        }
-        const int nDot = path.Find('.');
-        CString tail = nDot >= 0 ? path.Mid(nDot) : path;
-        if (bProject) {
-            path = "_project" + tail;
-        } else {
-            if (bDevice && nDot >= 0)
-                tail.SetAt(0, '\\');
-            path = "_device" + tail;
-        }
-    }
-    m_strSymbolName = name;
-    m_strSymbolPath = path;
 
     const CString comment(pRecord->comment);
     if (m_strSymbolName.IsEmpty()) {
@@ -364,15 +311,12 @@ void CDlgQORSymbolHelp::OnSymbolChanged(const SymbolHelpRecord* pRecord)
         m_gridAlias.ShowAliasesOf(CString());
         ShowAliasIcons(false);
     } else {
-        CString access;
-        if (pRecord->accessFlags & kSymbolAccessRead)
-            access += 'R';
-        if (pRecord->accessFlags & kSymbolAccessWrite)
-            access += 'W';
         const CString typeName(pRecord->typeName);
+        const CString access = symbolhelp::AccessText(pRecord->accessFlags);
         CString format;
         format.LoadString(kIdsDescription);
-        m_strDescription = FillPlaceHoldersVerbatim(format.str(), {m_strSymbolName, m_strSymbolPath, typeName, access, comment});
+        m_strDescription =
+            FillPlaceHoldersVerbatim(format.str(), {m_strSymbolName, m_strSymbolPath, typeName, access, comment});
         m_gridAlias.ShowAliasesOf(m_strSymbolPath);
         ShowAliasIcons(true);
     }
@@ -385,14 +329,20 @@ void CDlgQORSymbolHelp::OnOK()
     // left. An edit that its checks keep open keeps the dialog open.
     if (!m_gridAlias.EndEditing())
         return;
-    if (m_dwSymbolId == 0)
-        ShowDialogMessage(m_hWnd, kIdsNothingChosen);
-    else if (m_nLastFocus == IDC_QOR_SYMBOL_BROWSER)
+    switch (symbolhelp::ChooseOk(m_dwSymbolId, m_nLastFocus)) {
+    case symbolhelp::OkChoice::NoSymbol:
+        ShowDialogMessage(m_hWnd, symbolhelp::kIdsNothingChosen);
+        break;
+    case symbolhelp::OkChoice::Symbol:
         SaveGlobalVar(true);
-    else if (m_nLastFocus == IDC_QOR_ALIAS_GRID)
+        break;
+    case symbolhelp::OkChoice::Alias:
         SaveGlobalVar(false);
-    else
+        break;
+    case symbolhelp::OkChoice::NoControlUsed:
         Close(IDOK);
+        break;
+    }
 }
 
 void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
@@ -401,22 +351,14 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
     std::memset(&record, 0, sizeof record);
     CBlobGlobalVar blob(0, m_transactionId);
 
-    if (bSymbol) {
-        if (m_strSymbolName.Find("[]") > 0) {
-            ShowDialogMessage(m_hWnd, kIdsWholeArray);
-            return;
-        }
-        m_strSymbolName.Trim();
-    } else if (!m_gridAlias.GetSelectedAlias(m_strAliasText)) {
-        ShowDialogMessage(m_hWnd, kIdsNothingChosen);
+    if (!bSymbol && !m_gridAlias.GetSelectedAlias(m_strAliasText)) {
+        ShowDialogMessage(m_hWnd, symbolhelp::kIdsNothingChosen);
         return;
     }
-    // Symbols and aliases alike stay below the maximum name length, so that
-    // the host's buffer takes the name whole, and within the record's name field.
-    const int nLimit = std::min(m_nMaxNameLength - 1, kRecordNameChars);
-    const CString& name = bSymbol ? m_strSymbolName : m_strAliasText;
-    if (name.GetLength() > nLimit) {
-        ShowDialogMessage(m_hWnd, kIdsNameTooLong, FormatString("%d", nLimit).c_str());
+    CString& name = bSymbol ? m_strSymbolName : m_strAliasText;
+    std::string insert;
+    if (const UINT nIdRefusal = symbolhelp::RefuseName(name, bSymbol, m_nMaxNameLength, insert)) {
+        ShowDialogMessage(m_hWnd, nIdRefusal, insert.empty() ? nullptr : insert.c_str());
         return;
     }
 
@@ -433,9 +375,8 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
                 ShowDialogMessage(m_hWnd, kIdsReadFailed);
                 return;
             }
-            const CString& fullPath = blob.GetFullPath();
-            if (!fullPath.IsEmpty() && std::strcmp(fullPath, m_strSymbolPath) != 0) {
-                ShowDialogMessage(m_hWnd, kIdsOtherSymbol);
+            if (symbolhelp::BelongsToOtherSymbol(blob.GetFullPath(), m_strSymbolPath)) {
+                ShowDialogMessage(m_hWnd, symbolhelp::kIdsOtherSymbol);
                 return;
             }
         }
@@ -449,8 +390,7 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
     if (varId == 0) {
         const EngineResult result(iec_GlobalVarWrite(m_cpuId, &record, &varId, m_transactionId));
         if (!result.Succeeded()) {
-            const bool bRefused = result.Number() == kEngineAlreadyExists || result.Number() == kEngineNameNotAllowed;
-            ShowDialogMessage(m_hWnd, bRefused ? kIdsCreateRefused : kIdsCreateFailed);
+            ShowDialogMessage(m_hWnd, symbolhelp::CreateFailedMessage(result.Number()));
             return;
         }
     } else if (!EngineResult(iec_GlobalVarUpdate(varId, &record, m_transactionId)).Succeeded()) {
@@ -544,7 +484,7 @@ void CDlgQORSymbolHelp::Search()
             ShowDialogMessage(m_hWnd, kIdsNotFound, m_strSearchText);
         return;
     }
-    m_strSearchText = ReduceSymbolSearchText(m_strSearchText);
+    m_strSearchText = symbolhelp::ReduceSymbolSearchText(m_strSearchText);
     if (!m_ctrlSymbolHelp.Find(m_strSearchText, m_nSearchDirection))
         ShowDialogMessage(m_hWnd, kIdsNotFound, m_strSearchText);
 }
@@ -563,8 +503,8 @@ void CDlgQORSymbolHelp::OnForward()
 
 void CDlgQORSymbolHelp::OnNewAlias()
 {
-    if (m_strSymbolName.Find("[]") > 0) {
-        ShowDialogMessage(m_hWnd, kIdsWholeArray);
+    if (symbolhelp::IsWholeArray(m_strSymbolName)) {
+        ShowDialogMessage(m_hWnd, symbolhelp::kIdsWholeArray);
         return;
     }
     SetButtonIcon(IDC_SYMBOLHELP_NEW_ALIAS, kIconNewAliasInactive);

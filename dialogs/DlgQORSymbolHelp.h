@@ -83,9 +83,6 @@ public:
     // The symbol path of the global variable, read by the command after IDOK.
     CString m_strSymbolPath;
 
-    // The search text as the browser's search takes it: "A[3].B" as "A[].B",
-    // "A[1*" as "A[*", "1]x*" as "1]*".
-    static CString ReduceSymbolSearchText(const CString& strText);
 
 protected:
     DECLARE_MESSAGE_MAP()
