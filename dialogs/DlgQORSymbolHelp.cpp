@@ -599,19 +599,32 @@ void CDlgQORSymbolHelp::Layout()
 {
     if (!m_bLayoutDone)
         return;
+    // The window's edges in screen coordinates; every control is placed from them.
     RECT rc;
     GetWindowRect(&rc);
-    const LONG L = rc.left, R = rc.right, B = rc.bottom;
-    const LONG t = (R - L) / 3;
-    const LONG m = m_nMargin;
-    const LONG h = m_nDescriptionHeight;
-    const LONG q = m / 3;
-    const LONG g = 2 * q;
-    const SIZE ok = ChildSize(m_hWnd, IDOK);
-    const LONG w = ok.cx, k = ok.cy;
-    const LONG s = ChildSize(m_hWnd, IDC_SYMBOLHELP_BACK).cx;
-    const LONG f = ChildSize(m_hWnd, IDC_SYMBOLHELP_DIRECTION_FRAME).cy;
-    const LONG X = R - m - t + g;
+    const LONG nLeft = rc.left, nRight = rc.right, nBottom = rc.bottom;
+    // The margin around and between the parts, as the browser stands at the start.
+    const LONG nMargin = m_nMargin;
+    const LONG nDescriptionHeight = m_nDescriptionHeight;
+    // The alias pane's frame takes a third of the width, a margin from the right edge.
+    const LONG nPaneWidth = (nRight - nLeft) / 3;
+    const LONG nPaneFrameLeft = nRight - nMargin - nPaneWidth;
+    const LONG nPaneFrameRight = nRight - nMargin;
+    // The description's frame stands a third of the margin around the description;
+    // the alias pane's controls stand twice that inside its frame.
+    const LONG nFrameInset = nMargin / 3;
+    const LONG nGap = 2 * nFrameInset;
+    const LONG nPaneLeft = nPaneFrameLeft + nGap;      // the right pane's left edge
+    const LONG nPaneRight = nPaneFrameRight - nGap;
+    const LONG nLeftPaneRight = nPaneFrameLeft - nMargin;
+    const LONG nDescriptionTop = nBottom - 3 * nMargin - nDescriptionHeight + nFrameInset;
+    const LONG nButtonTop = nBottom - 2 * nMargin;
+    const LONG nSearchTop = nBottom - 6 * nMargin - 4 * nGap;
+    // Sizes that the controls keep.
+    const SIZE button = ChildSize(m_hWnd, IDOK);
+    const LONG nIconButton = ChildSize(m_hWnd, IDC_SYMBOLHELP_BACK).cx;
+    const LONG nOptionFrameHeight = ChildSize(m_hWnd, IDC_SYMBOLHELP_DIRECTION_FRAME).cy;
+    const LONG nOptionLeft = nPaneLeft + nGap;
     // Sets edges; every other edge stays where it is.
     auto keepSize = [](RECT& r, LONG left, LONG top) {
         r.right = left + (r.right - r.left);
@@ -619,42 +632,45 @@ void CDlgQORSymbolHelp::Layout()
         r.left = left;
         r.top = top;
     };
-    auto button = [](RECT& r, LONG left, LONG top, LONG width, LONG height) {
+    auto sized = [](RECT& r, LONG left, LONG top, LONG width, LONG height) {
         r = RECT{left, top, left + width, top + height};
     };
 
     MoveChild(m_hWnd, IDC_QOR_SYMBOL_BROWSER, [&](RECT& r) {
-        r.right = R - 2 * m - t;
-        r.bottom = B - 4 * m - h;
+        r.right = nLeftPaneRight;
+        r.bottom = nBottom - 4 * nMargin - nDescriptionHeight;
     });
     MoveChild(m_hWnd, IDC_SYMBOLHELP_DESCRIPTION_FRAME, [&](RECT& r) {
         // The frame goes with the description: its height kept, its right edge beside the description's.
         const LONG height = r.bottom - r.top;
-        r.top = B - 3 * m - h - q;
-        r.right = R - 2 * m - t + q;
+        r.top = nDescriptionTop - 2 * nFrameInset;
+        r.right = nLeftPaneRight + nFrameInset;
         r.bottom = r.top + height;
     });
     if (HWND hFrame = Item(IDC_SYMBOLHELP_DESCRIPTION_FRAME))
         ::InvalidateRect(hFrame, nullptr, TRUE);
     MoveChild(m_hWnd, IDC_SYMBOLHELP_DESCRIPTION, [&](RECT& r) {
-        r.top = B - 3 * m - h + q;
-        r.right = R - 2 * m - t;
-        r.bottom = r.top + h;
+        r.top = nDescriptionTop;
+        r.right = nLeftPaneRight;
+        r.bottom = r.top + nDescriptionHeight;
     });
-    MoveChild(m_hWnd, IDOK, [&](RECT& r) { button(r, L + m, B - 2 * m, w, k); });
-    MoveChild(m_hWnd, IDCANCEL, [&](RECT& r) { button(r, L + 3 * m + 2 * w, B - 2 * m, w, k); });
-    MoveChild(m_hWnd, IDHELP, [&](RECT& r) { button(r, L + 4 * m + 3 * w, B - 2 * m, w, k); });
+    MoveChild(m_hWnd, IDOK, [&](RECT& r) { sized(r, nLeft + nMargin, nButtonTop, button.cx, button.cy); });
+    MoveChild(m_hWnd, IDCANCEL,
+              [&](RECT& r) { sized(r, nLeft + 3 * nMargin + 2 * button.cx, nButtonTop, button.cx, button.cy); });
+    MoveChild(m_hWnd, IDHELP,
+              [&](RECT& r) { sized(r, nLeft + 4 * nMargin + 3 * button.cx, nButtonTop, button.cx, button.cy); });
     MoveChild(m_hWnd, IDC_SYMBOLHELP_ALIAS_FRAME, [&](RECT& r) {
-        r.left = R - m - t;
-        r.right = R - m;
-        r.bottom = B - m;
+        r.left = nPaneFrameLeft;
+        r.right = nPaneFrameRight;
+        r.bottom = nBottom - nMargin;
     });
     for (int i = 0; i < 5; ++i)
-        MoveChild(m_hWnd, IDC_SYMBOLHELP_BACK + i, [&](RECT& r) { button(r, X + i * s, r.top, s, s); });
+        MoveChild(m_hWnd, IDC_SYMBOLHELP_BACK + i,
+                  [&](RECT& r) { sized(r, nPaneLeft + i * nIconButton, r.top, nIconButton, nIconButton); });
     MoveChild(m_hWnd, IDC_QOR_ALIAS_GRID, [&](RECT& r) {
-        r.left = X;
-        r.right = R - m - g;
-        r.bottom = B - 5 * m - 6 * g;
+        r.left = nPaneLeft;
+        r.right = nPaneRight;
+        r.bottom = nBottom - 5 * nMargin - 6 * nGap;
     });
     if (m_gridAlias.m_hWnd) {
         RECT client;
@@ -663,20 +679,31 @@ void CDlgQORSymbolHelp::Layout()
     }
     MoveChild(m_hWnd, IDC_SYMBOLHELP_SEARCH_TEXT, [&](RECT& r) {
         const LONG height = r.bottom - r.top;
-        r.left = X;
-        r.top = B - 6 * m - 4 * g;
-        r.right = R - m - 2 * g - w;
+        r.left = nPaneLeft;
+        r.top = nSearchTop;
+        r.right = nPaneRight - nGap - button.cx;
         r.bottom = r.top + height;
     });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_SEARCH, [&](RECT& r) { button(r, R - m - g - w, B - 6 * m - 4 * g - 1, w, k); });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_SEARCH,
+              [&](RECT& r) { sized(r, nPaneRight - button.cx, nSearchTop - 1, button.cx, button.cy); });
     MoveChild(m_hWnd, IDC_SYMBOLHELP_DIRECTION_FRAME, [&](RECT& r) {
-        button(r, X, B - m - 2 * g - 2 * f, R - m - g - X, f);
+        sized(r, nPaneLeft, nBottom - nMargin - 2 * nGap - 2 * nOptionFrameHeight, nPaneRight - nPaneLeft,
+              nOptionFrameHeight);
     });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_SCOPE_FRAME, [&](RECT& r) { button(r, X, B - m - g - f, R - m - g - X, f); });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_BACKWARD, [&](RECT& r) { keepSize(r, X + g, B - 3 * m - 2 * g - f); });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_FORWARD_SEARCH, [&](RECT& r) { keepSize(r, X + g, B - 2 * m - 2 * g - f); });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_IN_ALIASES, [&](RECT& r) { keepSize(r, X + g, B - 3 * m - g); });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_IN_SYMBOLS, [&](RECT& r) { keepSize(r, X + g, B - 2 * m - g); });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_SCOPE_FRAME, [&](RECT& r) {
+        sized(r, nPaneLeft, nBottom - nMargin - nGap - nOptionFrameHeight, nPaneRight - nPaneLeft,
+              nOptionFrameHeight);
+    });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_BACKWARD, [&](RECT& r) {
+        keepSize(r, nOptionLeft, nBottom - 3 * nMargin - 2 * nGap - nOptionFrameHeight);
+    });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_FORWARD_SEARCH, [&](RECT& r) {
+        keepSize(r, nOptionLeft, nBottom - 2 * nMargin - 2 * nGap - nOptionFrameHeight);
+    });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_IN_ALIASES,
+              [&](RECT& r) { keepSize(r, nOptionLeft, nBottom - 3 * nMargin - nGap); });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_IN_SYMBOLS,
+              [&](RECT& r) { keepSize(r, nOptionLeft, nBottom - 2 * nMargin - nGap); });
 }
 
 void CDlgQORSymbolHelp::OnGetMinMaxInfo(MINMAXINFO* pMinMaxInfo)
