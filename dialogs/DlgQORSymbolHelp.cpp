@@ -13,6 +13,7 @@
 #include "EngineRecords.h"
 #include "EngineResult.h"
 #include "GuidString.h"
+#include "HostCall.h"
 #include "ModelaException.h"
 #include "QOR_SymbolHelpCallBack.h"
 #include "StringEx.h"
@@ -204,10 +205,10 @@ BOOL CDlgQORSymbolHelp::InitDialog_i()
     ShowAliasIcons(true);
     UpdateData(FALSE);
 
-    if (FAILED(::CoCreateInstance(CLSID_VEKAccess, nullptr, CLSCTX_INPROC_SERVER, IID_IVEKAccess,
-                                  reinterpret_cast<void**>(m_pAccess.Receive()))) ||
-        FAILED(m_pAccess->OpenProjectFromVEK_byCPU(m_cpuId, m_transactionId)) ||
-        FAILED(m_pAccess->GetProjectObject(m_pProject.Receive())))
+    if (!YAV::HostCallSucceeded(::CoCreateInstance(CLSID_VEKAccess, nullptr, CLSCTX_INPROC_SERVER, IID_IVEKAccess,
+                                                   reinterpret_cast<void**>(m_pAccess.Receive()))) ||
+        !YAV::HostCallSucceeded(m_pAccess->OpenProjectFromVEK_byCPU(m_cpuId, m_transactionId)) ||
+        !YAV::HostCallSucceeded(m_pAccess->GetProjectObject(m_pProject.Receive())))
         return FALSE;
 
     K4QOR_RootPlanFromVarOrBlock(m_parameterId, m_rootChartId, m_transactionId);
@@ -225,7 +226,7 @@ BOOL CDlgQORSymbolHelp::InitDialog_i()
         project.erase(nBackslash);
     m_strProjectName = project;
 
-    if (FAILED(m_pAccess->GetIdObject(m_rootChartId, &m_rootChartGuid)))
+    if (!YAV::HostCallSucceeded(m_pAccess->GetIdObject(m_rootChartId, &m_rootChartGuid)))
         return TRUE;
 
     K4U64 typeId = 0;
@@ -448,8 +449,8 @@ void CDlgQORSymbolHelp::RefreshChartEditor()
     if (!EngineResult(gl_ObjectId_2_OD(chartId, &descriptor, m_transactionId)).Succeeded())
         return;
     YAV::CInterfacePtr<IVEKChartRefresh> refresh;
-    if (FAILED(::CoCreateInstance(CLSID_VEKChartRefresh, nullptr, CLSCTX_ALL, IID_IVEKChartRefresh,
-                                  reinterpret_cast<void**>(refresh.Receive()))))
+    if (!YAV::HostCallSucceeded(::CoCreateInstance(CLSID_VEKChartRefresh, nullptr, CLSCTX_ALL, IID_IVEKChartRefresh,
+                                                   reinterpret_cast<void**>(refresh.Receive()))))
         return;
     DWORD dwStatus = 0;
     refresh->RefreshChart(descriptor, title.c_str(), &dwStatus, 0);

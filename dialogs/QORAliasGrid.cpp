@@ -11,6 +11,7 @@
 #include "DialogMessage.h"
 #include "DlgVekMessageBox.h"
 #include "Exceptions.h"
+#include "HostCall.h"
 #include "IQORSymbolHelpDialog.h"
 #include "SmartFree.h"
 #include "StringEx.h"
@@ -46,7 +47,8 @@ const char kKeyWordCall[] = "pQWT_CompilerKeyWords->isLangReservedName(\"\", str
 bool SetAlias(IVEKPlan* pPlan, const char* lpszSymbolPath, const char* lpszAlias)
 {
     DWORD dwStatus = 0;
-    return pPlan->setAlias(lpszSymbolPath, lpszAlias, &dwStatus) == S_OK && dwStatus == 0;
+    const HRESULT hr = pPlan->setAlias(lpszSymbolPath, lpszAlias, &dwStatus);
+    return YAV::HostCallOk(hr, dwStatus);
 }
 
 // One change of the chart object: once begun, it is ended on every path.
@@ -62,7 +64,7 @@ public:
     bool Begin()
     {
         YAV::CInterfacePtr<IUnknown> pObject;
-        m_bOpen = m_pAccess && m_pAccess->BeginObjectChange(m_id, pObject.Receive()) == S_OK;
+        m_bOpen = m_pAccess && YAV::HostCallOk(m_pAccess->BeginObjectChange(m_id, pObject.Receive()));
         if (m_bOpen && pObject)
             pObject->QueryInterface(IID_IVEKPlan, reinterpret_cast<void**>(m_pPlan.Receive()));
         return m_bOpen;
@@ -90,15 +92,12 @@ private:
 void CheckKeyWord(const CString& strAlias)
 {
     YAV::CInterfacePtr<IQWTCompilerKeyWords> pKeyWords;
-    HRESULT hr = ::CoCreateInstance(CLSID_QWTCompilerKeyWords, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IQWTCompilerKeyWords, reinterpret_cast<void**>(pKeyWords.Receive()));
-    if (FAILED(hr) || !pKeyWords)
-        throw YAV::CComException(FAILED(hr) ? hr : E_NOINTERFACE, "CoCreateInstance(CLSID_QWTCompilerKeyWords)",
-                                 kSourceFile, kKeyWordLine);
+    const HRESULT hr = ::CoCreateInstance(CLSID_QWTCompilerKeyWords, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_IQWTCompilerKeyWords, reinterpret_cast<void**>(pKeyWords.Receive()));
+    YAV::RequireHostCall(SUCCEEDED(hr) && !pKeyWords ? E_NOINTERFACE : hr,
+                         "CoCreateInstance(CLSID_QWTCompilerKeyWords)", kSourceFile, kKeyWordLine);
     DWORD dwRet = 0;
-    hr = pKeyWords->isLangReservedName("", strAlias, &dwRet);
-    if (FAILED(hr))
-        throw YAV::CComException(hr, kKeyWordCall, kSourceFile, kKeyWordLine);
+    YAV::RequireHostCall(pKeyWords->isLangReservedName("", strAlias, &dwRet), kKeyWordCall, kSourceFile, kKeyWordLine);
     if (LOWORD(dwRet) != 0)
         throw YAV::CBasisKvException(LOWORD(dwRet), kKeyWordCall, kSourceFile, kKeyWordLine);
 }
@@ -154,7 +153,7 @@ void CQORAliasGrid::LoadAliases()
     const HRESULT hr = pPlan->getAliases(&ppAliases, &dwCount, &dwStatus);
     const boost::shared_ptr<char*> aliases(
         ppAliases, kv::CSmartFree<kv::CCoTaskMemFree, kv::CCoTaskMemFree>::CArrayElements(ppAliases ? dwCount : 0));
-    if (hr != S_OK || !aliases)
+    if (!YAV::HostCallOk(hr) || !aliases)
         return;
     for (DWORD i = 0; i < dwCount; ++i) {
         const char* lpszAlias = aliases.get()[i];
@@ -164,7 +163,7 @@ void CQORAliasGrid::LoadAliases()
         DWORD dwAliasStatus = 0;
         const HRESULT hrAlias = pPlan->getAlias(lpszAlias, &lpszSymbolPath, &dwAliasStatus);
         const std::unique_ptr<char, kv::CCoTaskMemFree> symbolPath(lpszSymbolPath);
-        if (SUCCEEDED(hrAlias) && dwAliasStatus == 0)
+        if (YAV::HostCallSucceeded(hrAlias, dwAliasStatus))
             m_aliases.SetAlias(lpszAlias, lpszSymbolPath);
     }
 }

@@ -9,7 +9,6 @@
 
 #include "BlobGlobalVar.h"
 #include "BlobTopLevelVek.h"
-#include "ComException.h"
 #include "ComHolder.h"
 #include "DataTypeTables.h"
 #include "DlgQORSymbolHelp.h"
@@ -17,6 +16,7 @@
 #include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
+#include "HostCall.h"
 #include "HostComInterfaces.h"
 #include "IecObjManager.h"
 #include "IecVek.h"
@@ -86,13 +86,6 @@ bool OnlineGlobalEnabled()
     return bEnabled;
 }
 
-// Raises the exception of a failed host call.
-void CheckHostCall(HRESULT hr, const char* lpszCall, int nLine)
-{
-    if (FAILED(hr))
-        throw YAV::CComException(hr, lpszCall, kSourceFile, nLine);
-}
-
 // The symbol that an alias of the chart stands for. False, and no symbol, when
 // the chart or its alias interface cannot be had.
 bool ReadAliasSymbol(IVEKAccess* pAccess, ObjectId chartId, const std::string& strAlias, std::wstring& strSymbol)
@@ -100,7 +93,8 @@ bool ReadAliasSymbol(IVEKAccess* pAccess, ObjectId chartId, const std::string& s
     GUID idChart = GUID_NULL;
     YAV::CInterfacePtr<IUnknown> pChart;
     YAV::CInterfacePtr<IVEKPlan> pPlan;
-    if (FAILED(pAccess->GetIdObject(chartId, &idChart)) || FAILED(pAccess->GetObjectAsync(idChart, pChart.Receive())) ||
+    if (!YAV::HostCallSucceeded(pAccess->GetIdObject(chartId, &idChart)) ||
+        !YAV::HostCallSucceeded(pAccess->GetObjectAsync(idChart, pChart.Receive())) ||
         !pChart || FAILED(pChart->QueryInterface(IID_IVEKPlan, reinterpret_cast<void**>(pPlan.Receive()))) ||
         !pPlan) {
         YAV::Trace(YAV::TRACE_LEVEL_WARNING, kGlobalVarConnect, "no alias interface of the chart");
@@ -110,7 +104,7 @@ bool ReadAliasSymbol(IVEKAccess* pAccess, ObjectId chartId, const std::string& s
     DWORD dwRet = 0;
     const HRESULT hr = pPlan->getAlias(strAlias.c_str(), &pszSymbol, &dwRet);
     const std::unique_ptr<char, kv::CCoTaskMemFree> symbol(pszSymbol);
-    CheckHostCall(hr, "pifPlan->getAlias(strVarName, &strOriginal, &dwRet)", __LINE__);
+    YAV::RequireHostCall(hr, "pifPlan->getAlias(strVarName, &strOriginal, &dwRet)", kSourceFile, __LINE__);
     strSymbol = AnsiToWide(symbol.get());
     return true;
 }
@@ -180,16 +174,17 @@ int Connect(HWND hParentWindow, ObjectId cpuId, ObjectId parameterId, int parame
     }
 
     YAV::CInterfacePtr<IVEKAccess> pAccess;
-    CheckHostCall(CoCreateInstance(CLSID_VEKAccess, nullptr, CLSCTX_ALL, IID_IVEKAccess,
-                                   reinterpret_cast<void**>(pAccess.Receive())),
-                  "pifAccess.CoCreateInstance(CLSID_VEKAccess)", __LINE__);
-    CheckHostCall(pAccess->OpenProjectFromVEK_byCPU(cpuId, kNoTransaction),
-                  "pifAccess->OpenProjectFromVEK_byCPU(cpuId, idTrans)", __LINE__);
+    YAV::RequireHostCall(CoCreateInstance(CLSID_VEKAccess, nullptr, CLSCTX_ALL, IID_IVEKAccess,
+                                          reinterpret_cast<void**>(pAccess.Receive())),
+                         "pifAccess.CoCreateInstance(CLSID_VEKAccess)", kSourceFile, __LINE__);
+    YAV::RequireHostCall(pAccess->OpenProjectFromVEK_byCPU(cpuId, kNoTransaction),
+                         "pifAccess->OpenProjectFromVEK_byCPU(cpuId, idTrans)", kSourceFile, __LINE__);
     GUID idDevice = GUID_NULL;
-    CheckHostCall(pAccess->GetIdDevice(&idDevice), "pifAccess->GetIdDevice(&idDevice)", __LINE__);
+    YAV::RequireHostCall(pAccess->GetIdDevice(&idDevice), "pifAccess->GetIdDevice(&idDevice)", kSourceFile,
+                         __LINE__);
     YAV::CInterfacePtr<IUnknown> pDeviceObject;
-    CheckHostCall(pAccess->GetObjectAsync(idDevice, pDeviceObject.Receive()),
-                  "pifAccess->GetObjectAsync(idDevice, &pifIdent)", __LINE__);
+    YAV::RequireHostCall(pAccess->GetObjectAsync(idDevice, pDeviceObject.Receive()),
+                         "pifAccess->GetObjectAsync(idDevice, &pifIdent)", kSourceFile, __LINE__);
     YAV::CInterfacePtr<IVEKDevice> pDevice;
     if (!pDeviceObject ||
         FAILED(pDeviceObject->QueryInterface(IID_IVEKDevice, reinterpret_cast<void**>(pDevice.Receive()))) ||
