@@ -40,16 +40,14 @@ enum : int {
 };
 
 // Strings of the language library.
-enum : UINT {
-    kIdsOkCaption = 850,
-    kIdsCancelCaption = 851,
-    kIdsHelpCaption = 852,
-    kIdsDescription = 854,
-    kIdsReadFailed = 1004,
-    kIdsUpdateFailed = 1010,
-    kIdsNotFound = 1027,
-    kIdsCommandFailed = 8500,
-};
+const UINT kIdsOkCaption = 850;
+const UINT kIdsCancelCaption = 851;
+const UINT kIdsHelpCaption = 852;
+const UINT kIdsDescription = 854;
+const UINT kIdsReadFailed = 1004;
+const UINT kIdsUpdateFailed = 1010;
+const UINT kIdsNotFound = 1027;
+const UINT kIdsCommandFailed = 8500;
 
 const DWORD kHelpContext = 0x20070;
 const DWORD kAccessFilterInputs = 0x01000000;

@@ -22,14 +22,14 @@
 namespace {
 
 // Messages of the grid, string resources of the language library.
-const UINT kMsgAliasExists = 1200;
-const UINT kMsgNameTooLong = 1201;
-const UINT kMsgNameReserved = 1202;
-const UINT kMsgRemoveFailed = 1203;
-const UINT kMsgSetFailed = 1204;
-const UINT kMsgNoChangeTitle = 8020;
-const UINT kMsgNoChangeText = 8021;
-const UINT kMsgNoAliasInterface = 8500;
+const UINT kIdsAliasExists = 1200;
+const UINT kIdsNameTooLong = 1201;
+const UINT kIdsNameReserved = 1202;
+const UINT kIdsRemoveFailed = 1203;
+const UINT kIdsSetFailed = 1204;
+const UINT kIdsNoChangeTitle = 8020;
+const UINT kIdsNoChangeText = 8021;
+const UINT kIdsNoAliasInterface = 8500;
 
 const ROWCOL kAliasCol = 1;
 const WORD kSelectionMask = GX_SELROW | GX_SELCELL | GX_SELMULTIPLE;
@@ -143,7 +143,7 @@ void CQORAliasGrid::LoadAliases()
     if (pObject)
         pObject->QueryInterface(IID_IVEKPlan, reinterpret_cast<void**>(pPlan.Receive()));
     if (!pPlan) {
-        ShowDialogMessage(m_hWnd, kMsgNoAliasInterface);
+        ShowDialogMessage(m_hWnd, kIdsNoAliasInterface);
         return;
     }
 
@@ -206,10 +206,10 @@ bool CQORAliasGrid::IsAliasCorrect(const CString& strAlias)
 {
     switch (m_aliases.CheckName(strAlias)) {
     case CQORAliasList::NameCheck::TooLong:
-        ShowDialogMessage(m_hWnd, kMsgNameTooLong, FormatString("%d", m_aliases.GetMaxNameLength()).c_str());
+        ShowDialogMessage(m_hWnd, kIdsNameTooLong, FormatString("%d", m_aliases.GetMaxNameLength()).c_str());
         return false;
     case CQORAliasList::NameCheck::AliasExists:
-        ShowDialogMessage(m_hWnd, kMsgAliasExists);
+        ShowDialogMessage(m_hWnd, kIdsAliasExists);
         return false;
     case CQORAliasList::NameCheck::Ok:
         break;
@@ -221,7 +221,7 @@ bool CQORAliasGrid::IsAliasCorrect(const CString& strAlias)
         YAV::TraceException(e, YAV::TRACE_LEVEL_WARNING);
         if (e.GetCode() == kKeyWordAccepted)
             return true;
-        ShowDialogMessage(m_hWnd, kMsgNameReserved, strAlias);
+        ShowDialogMessage(m_hWnd, kIdsNameReserved, strAlias);
         return false;
     } catch (...) {
         YAV::Trace(YAV::TRACE_LEVEL_ERROR, "CQORAliasGrid::IsAliasCorrect", "Error checking alias");
@@ -323,7 +323,7 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
     IVEKPlan* pPlan = change.Plan();
     if (!pPlan) {
         change.End();
-        ShowDialogMessage(m_hWnd, kMsgNoAliasInterface);
+        ShowDialogMessage(m_hWnd, kIdsNoAliasInterface);
         return FALSE;
     }
     // The new name is checked before the old one of a rename leaves the
@@ -340,7 +340,7 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
     if (!m_strOldName.IsEmpty()) {
         if (!SetAlias(pPlan, "", m_strOldName)) {
             change.End();
-            ShowDialogMessage(m_hWnd, kMsgRemoveFailed);
+            ShowDialogMessage(m_hWnd, kIdsRemoveFailed);
             return FALSE;
         }
         strOldPath = m_aliases.SymbolPathOf(m_strOldName);
@@ -369,7 +369,7 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
                 }
             }
             change.End();
-            ShowDialogMessage(m_hWnd, kMsgSetFailed);
+            ShowDialogMessage(m_hWnd, kIdsSetFailed);
             return FALSE;
         }
         m_aliases.SetAlias(strText, m_strSymbolPath);
@@ -545,8 +545,8 @@ void CQORAliasGrid::ShowChangeRefused()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CString strText;
-    strText.LoadString(kMsgNoChangeText);
-    DoVekMsgBox(m_hWnd, kMsgNoChangeTitle, strText, MB_ICONHAND, 0);
+    strText.LoadString(kIdsNoChangeText);
+    DoVekMsgBox(m_hWnd, kIdsNoChangeTitle, strText, MB_ICONHAND, 0);
 }
 
 void CQORAliasGrid::SetLocked(bool bLocked)

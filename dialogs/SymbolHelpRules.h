@@ -15,14 +15,12 @@
 namespace symbolhelp {
 
 // Messages of the language library that the rules choose.
-enum : UINT {
-    kIdsNameTooLong = 1007,
-    kIdsCreateFailed = 1011,
-    kIdsCreateRefused = 1012,
-    kIdsNothingChosen = 1013,
-    kIdsOtherSymbol = 1022,
-    kIdsWholeArray = 1206,
-};
+const UINT kIdsNameTooLong = 1007;
+const UINT kIdsCreateFailed = 1011;
+const UINT kIdsCreateRefused = 1012;
+const UINT kIdsNothingChosen = 1013;
+const UINT kIdsOtherSymbol = 1022;
+const UINT kIdsWholeArray = 1206;
 
 // A symbol as the dialog names it and as its path is stored.
 struct SymbolNameAndPath
