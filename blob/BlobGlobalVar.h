@@ -9,11 +9,12 @@ class CBlobGlobalVar : public CBlobRecord<CBlobGlobalVar>
 public:
     static constexpr char kClassName[] = "CBlobGlobalVar";
     enum { kVersion = 1 };
+    // The full path of a variable chosen as an alias.
+    static constexpr char kAliasFullPath[] = "*";
 
     CBlobGlobalVar();
     CBlobGlobalVar(ObjectId objectId, unsigned short transId);
     ~CBlobGlobalVar() override;
-
 
     QOR_BLOB_FIELD(FullPath, const CString&, const CString&, m_strFullPath)
 

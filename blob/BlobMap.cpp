@@ -1,3 +1,5 @@
+// Exceptions name the source "BlobMap"; a raise whose line the error reports
+// know keeps that fixed number, every other raise gives its own __LINE__.
 #include "BlobMap.h"
 
 #include "EngineFunctions.h"

@@ -7,14 +7,17 @@
 #include "Barrier.h"
 #include "BlobGlobalVar.h"
 #include "ComHolder.h"
-#include "DlgVekMessageBox.h"
+#include "DataTypeTables.h"
+#include "DialogMessage.h"
 #include "EngineFunctions.h"
 #include "EngineRecords.h"
 #include "EngineResult.h"
 #include "GuidString.h"
+#include "HostCall.h"
 #include "ModelaException.h"
 #include "QOR_SymbolHelpCallBack.h"
 #include "StringEx.h"
+#include "SymbolHelpRules.h"
 #include "k4chrtfn.h"
 
 #include "classlib/ddx.h"
@@ -37,22 +40,14 @@ enum : int {
 };
 
 // Strings of the language library.
-enum : UINT {
-    kIdsOkCaption = 850,
-    kIdsCancelCaption = 851,
-    kIdsHelpCaption = 852,
-    kIdsDescription = 854,
-    kIdsReadFailed = 1004,
-    kIdsNameTooLong = 1007,
-    kIdsUpdateFailed = 1010,
-    kIdsCreateFailed = 1011,
-    kIdsCreateRefused = 1012,
-    kIdsNothingChosen = 1013,
-    kIdsOtherSymbol = 1022,
-    kIdsNotFound = 1027,
-    kIdsWholeArray = 1206,
-    kIdsCommandFailed = 8500,
-};
+const UINT kIdsOkCaption = 850;
+const UINT kIdsCancelCaption = 851;
+const UINT kIdsHelpCaption = 852;
+const UINT kIdsDescription = 854;
+const UINT kIdsReadFailed = 1004;
+const UINT kIdsUpdateFailed = 1010;
+const UINT kIdsNotFound = 1027;
+const UINT kIdsCommandFailed = 8500;
 
 const DWORD kHelpContext = 0x20070;
 const DWORD kAccessFilterInputs = 0x01000000;
@@ -61,56 +56,6 @@ const DWORD kTypeMaskAll = 0x17FFFFFF;
 const DWORD kTypeMaskOff = 0x10000000;
 const DWORD kTypeMaskEnumDint = 0x04000000;
 const long kBrowseConstant = 4;
-const char kAliasFullPath[] = "*";
-// Characters of a name that the record's name field holds with its NUL.
-const int kRecordNameChars = static_cast<int>(sizeof(Iec_GlobalVar::name)) - 1;
-
-struct DataTypeNameEntry
-{
-    IEC_DATA_TYPE code;
-    const char* name;
-};
-
-const DataTypeNameEntry kDataTypeNames[] = {
-    {IEC_BOOL, "BOOL"},
-    {IEC_BYTE, "BYTE"},
-    {IEC_WORD, "WORD"},
-    {IEC_INT, "INT"},
-    {IEC_DWORD, "DWORD"},
-    {IEC_DINT, "DINT"},
-    {IEC_REAL, "REAL"},
-    {IEC_DATE, "DATE"},
-    {IEC_TIME, "TIME"},
-    {IEC_TOD, "TIME_OF_DAY"},
-    {IEC_DT, "DATE_AND_TIME"},
-    {IEC_ANY, "IEC_ANY"},
-    {IEC_SINT, "SINT"},
-    {IEC_USINT, "USINT"},
-    {IEC_UINT, "UINT"},
-    {IEC_UDINT, "UDINT"},
-    {IEC_LREAL, "LREAL"},
-    {IEC_LWORD, "DATE"},
-    {IEC_SDTIME, "REAL"},
-    {static_cast<IEC_DATA_TYPE>(83), "StructAlarmId"},
-    {static_cast<IEC_DATA_TYPE>(84), "StructTaskId"},
-    {static_cast<IEC_DATA_TYPE>(85), "AnyObject"},
-};
-
-// The inserts fill the "%s" of the text in order; the text of an insert is
-// not searched again.
-std::string FillInserts(const std::string& text, const std::vector<const char*>& inserts)
-{
-    std::string result;
-    std::string::size_type start = 0;
-    for (const char* insert : inserts) {
-        const std::string::size_type at = text.find("%s", start);
-        if (at == std::string::npos)
-            break;
-        result.append(text, start, at - start).append(insert ? insert : "");
-        start = at + 2;
-    }
-    return result.append(text, start, std::string::npos);
-}
 
 // An icon of the language library at the small icon size (shared, the system keeps it).
 HICON LoadLanguageIcon(int nIconId)
@@ -183,35 +128,6 @@ void CDlgQORSymbolHelp::DetachCallBack()
         m_pCallBackObject->SetDialog(nullptr);
     m_pCallBackObject = nullptr;
     m_pCallBack = YAV::CInterfacePtr<IYAVQORSymbolHelpCallback>();
-}
-
-const char* CDlgQORSymbolHelp::DataTypeName(IEC_DATA_TYPE dataType)
-{
-    for (const DataTypeNameEntry& entry : kDataTypeNames)
-        if (entry.code == dataType)
-            return entry.name;
-    return "";
-}
-
-CString CDlgQORSymbolHelp::ReduceSymbolSearchText(const CString& strText)
-{
-    // The characters between the two positions go.
-    auto drop = [&strText](int nFrom, int nTo) { return strText.Left(nFrom + 1) + strText.Mid(nTo); };
-    const int nOpen = strText.Find('[');
-    if (nOpen >= 0) {
-        const int nClose = strText.Find(']', nOpen + 1);
-        if (nClose > 0)
-            return drop(nOpen, nClose);
-        const int nStar = strText.Find('*', nOpen + 1);
-        if (nStar > 0)
-            return drop(nOpen, nStar);
-        return strText;
-    }
-    const int nClose = strText.Find(']');
-    const int nStar = strText.Find('*');
-    if (nClose >= 0 && nStar > nClose)
-        return drop(nClose, nStar);
-    return strText;
 }
 
 void CDlgQORSymbolHelp::SetSymbolText(const wchar_t* pszText)
@@ -287,10 +203,10 @@ BOOL CDlgQORSymbolHelp::InitDialog_i()
     ShowAliasIcons(true);
     UpdateData(FALSE);
 
-    if (FAILED(::CoCreateInstance(CLSID_VEKAccess, nullptr, CLSCTX_INPROC_SERVER, IID_IVEKAccess,
-                                  reinterpret_cast<void**>(m_pAccess.Receive()))) ||
-        FAILED(m_pAccess->OpenProjectFromVEK_byCPU(m_cpuId, m_transactionId)) ||
-        FAILED(m_pAccess->GetProjectObject(m_pProject.Receive())))
+    if (!YAV::HostCallSucceeded(::CoCreateInstance(CLSID_VEKAccess, nullptr, CLSCTX_INPROC_SERVER, IID_IVEKAccess,
+                                                   reinterpret_cast<void**>(m_pAccess.Receive()))) ||
+        !YAV::HostCallSucceeded(m_pAccess->OpenProjectFromVEK_byCPU(m_cpuId, m_transactionId)) ||
+        !YAV::HostCallSucceeded(m_pAccess->GetProjectObject(m_pProject.Receive())))
         return FALSE;
 
     K4QOR_RootPlanFromVarOrBlock(m_parameterId, m_rootChartId, m_transactionId);
@@ -308,14 +224,14 @@ BOOL CDlgQORSymbolHelp::InitDialog_i()
         project.erase(nBackslash);
     m_strProjectName = project;
 
-    if (FAILED(m_pAccess->GetIdObject(m_rootChartId, &m_rootChartGuid)))
+    if (!YAV::HostCallSucceeded(m_pAccess->GetIdObject(m_rootChartId, &m_rootChartGuid)))
         return TRUE;
 
     K4U64 typeId = 0;
     bool bTypeFlag = false;
     K4QOR_TypeNameFromVarId(m_parameterId, typeId, m_strTypeName, &bTypeFlag, m_transactionId);
     if (m_strTypeName.empty())
-        m_strTypeName = DataTypeName(m_parameterType);
+        m_strTypeName = BrowseTypeName(m_parameterType);
 
     // The dialog keeps a reference until it ends, when it takes itself off the object.
     DetachCallBack();
@@ -382,36 +298,11 @@ BOOL CDlgQORSymbolHelp::InitDialog_i()
 
 void CDlgQORSymbolHelp::OnSymbolChanged(const SymbolHelpRecord* pRecord)
 {
-    CString name(pRecord->name);
-    const int nRange = name.Find("..");
-    if (nRange > 0) {
-        name = name.Left(nRange);
-        const int nBracket = name.ReverseFind('[');
-        name = nBracket >= 0 ? name.Left(nBracket) : CString();
-    }
-    CString path(pRecord->path);
+    const symbolhelp::SymbolNameAndPath symbol =
+        symbolhelp::NameAndPathOf(CString(pRecord->name), CString(pRecord->path), pRecord->flags);
+    m_strSymbolName = symbol.name;
+    m_strSymbolPath = symbol.path;
     m_dwSymbolId = pRecord->symbolId;
-
-    if (!path.IsEmpty()) {
-        const bool bProject = (pRecord->flags & kSymbolFlagProject) != 0;
-        const bool bDevice = (pRecord->flags & kSymbolFlagDevice) != 0;
-        if ((bProject || bDevice) && !name.IsEmpty()) {
-            // The name gets the last name of its parent in front.
-            const CString parent = path.Left(path.GetLength() - (name.GetLength() + 1));
-            name = parent.Mid(parent.ReverseFind('.') + 1) + "." + name;
-        }
-        const int nDot = path.Find('.');
-        CString tail = nDot >= 0 ? path.Mid(nDot) : path;
-        if (bProject) {
-            path = "_project" + tail;
-        } else {
-            if (bDevice && nDot >= 0)
-                tail.SetAt(0, '\\');
-            path = "_device" + tail;
-        }
-    }
-    m_strSymbolName = name;
-    m_strSymbolPath = path;
 
     const CString comment(pRecord->comment);
     if (m_strSymbolName.IsEmpty()) {
@@ -419,29 +310,16 @@ void CDlgQORSymbolHelp::OnSymbolChanged(const SymbolHelpRecord* pRecord)
         m_gridAlias.ShowAliasesOf(CString());
         ShowAliasIcons(false);
     } else {
-        CString access;
-        if (pRecord->accessFlags & kSymbolAccessRead)
-            access += 'R';
-        if (pRecord->accessFlags & kSymbolAccessWrite)
-            access += 'W';
         const CString typeName(pRecord->typeName);
+        const CString access = symbolhelp::AccessText(pRecord->accessFlags);
         CString format;
         format.LoadString(kIdsDescription);
-        m_strDescription = FillInserts(format.str(), {m_strSymbolName, m_strSymbolPath, typeName, access, comment});
+        m_strDescription =
+            FillPlaceHoldersVerbatim(format.str(), {m_strSymbolName, m_strSymbolPath, typeName, access, comment});
         m_gridAlias.ShowAliasesOf(m_strSymbolPath);
         ShowAliasIcons(true);
     }
     UpdateData(FALSE);
-}
-
-void CDlgQORSymbolHelp::ShowMessage(UINT nIdMsg, const char* lpszInsert)
-{
-    if (lpszInsert) {
-        std::vector<const char*> inserts = {lpszInsert};
-        DoVekMsgBox(m_hWnd, nIdMsg, &inserts, MB_ICONHAND, 0);
-    } else {
-        DoVekMsgBox(m_hWnd, nIdMsg, MB_ICONHAND, 0);
-    }
 }
 
 void CDlgQORSymbolHelp::OnOK()
@@ -450,14 +328,20 @@ void CDlgQORSymbolHelp::OnOK()
     // left. An edit that its checks keep open keeps the dialog open.
     if (!m_gridAlias.EndEditing())
         return;
-    if (m_dwSymbolId == 0)
-        ShowMessage(kIdsNothingChosen);
-    else if (m_nLastFocus == IDC_QOR_SYMBOL_BROWSER)
+    switch (symbolhelp::ChooseOk(m_dwSymbolId, m_nLastFocus)) {
+    case symbolhelp::OkChoice::NoSymbol:
+        ShowDialogMessage(m_hWnd, symbolhelp::kIdsNothingChosen);
+        break;
+    case symbolhelp::OkChoice::Symbol:
         SaveGlobalVar(true);
-    else if (m_nLastFocus == IDC_QOR_ALIAS_GRID)
+        break;
+    case symbolhelp::OkChoice::Alias:
         SaveGlobalVar(false);
-    else
+        break;
+    case symbolhelp::OkChoice::NoControlUsed:
         Close(IDOK);
+        break;
+    }
 }
 
 void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
@@ -466,22 +350,14 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
     std::memset(&record, 0, sizeof record);
     CBlobGlobalVar blob(0, m_transactionId);
 
-    if (bSymbol) {
-        if (m_strSymbolName.Find("[]") > 0) {
-            ShowMessage(kIdsWholeArray);
-            return;
-        }
-        m_strSymbolName.Trim();
-    } else if (!m_gridAlias.GetSelectedAlias(m_strAliasText)) {
-        ShowMessage(kIdsNothingChosen);
+    if (!bSymbol && !m_gridAlias.GetSelectedAlias(m_strAliasText)) {
+        ShowDialogMessage(m_hWnd, symbolhelp::kIdsNothingChosen);
         return;
     }
-    // Symbols and aliases alike stay below the maximum name length, so that
-    // the host's buffer takes the name whole, and within the record's name field.
-    const int nLimit = std::min(m_nMaxNameLength - 1, kRecordNameChars);
-    const CString& name = bSymbol ? m_strSymbolName : m_strAliasText;
-    if (name.GetLength() > nLimit) {
-        ShowMessage(kIdsNameTooLong, FormatString("%d", nLimit).c_str());
+    CString& name = bSymbol ? m_strSymbolName : m_strAliasText;
+    std::string insert;
+    if (const UINT nIdRefusal = symbolhelp::RefuseName(name, bSymbol, m_nMaxNameLength, insert)) {
+        ShowDialogMessage(m_hWnd, nIdRefusal, insert.empty() ? nullptr : insert.c_str());
         return;
     }
 
@@ -489,18 +365,17 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
     K4U64 varId = 0;
     if (FindGlobalVar(m_cpuId, name, text, varId, m_transactionId)) {
         if (!EngineResult(iec_GlobalVarRead(varId, &record, m_transactionId)).Succeeded()) {
-            ShowMessage(kIdsReadFailed);
+            ShowDialogMessage(m_hWnd, kIdsReadFailed);
             return;
         }
         if (bSymbol) {
             // A record that cannot be read cannot tell whose variable it is.
             if (!ReadBlob(blob, varId)) {
-                ShowMessage(kIdsReadFailed);
+                ShowDialogMessage(m_hWnd, kIdsReadFailed);
                 return;
             }
-            const CString& fullPath = blob.GetFullPath();
-            if (!fullPath.IsEmpty() && std::strcmp(fullPath, m_strSymbolPath) != 0) {
-                ShowMessage(kIdsOtherSymbol);
+            if (symbolhelp::BelongsToOtherSymbol(blob.GetFullPath(), m_strSymbolPath)) {
+                ShowDialogMessage(m_hWnd, symbolhelp::kIdsOtherSymbol);
                 return;
             }
         }
@@ -514,20 +389,19 @@ void CDlgQORSymbolHelp::SaveGlobalVar(bool bSymbol)
     if (varId == 0) {
         const EngineResult result(iec_GlobalVarWrite(m_cpuId, &record, &varId, m_transactionId));
         if (!result.Succeeded()) {
-            const bool bRefused = result.Number() == kEngineAlreadyExists || result.Number() == kEngineNameNotAllowed;
-            ShowMessage(bRefused ? kIdsCreateRefused : kIdsCreateFailed);
+            ShowDialogMessage(m_hWnd, symbolhelp::CreateFailedMessage(result.Number()));
             return;
         }
     } else if (!EngineResult(iec_GlobalVarUpdate(varId, &record, m_transactionId)).Succeeded()) {
-        ShowMessage(kIdsUpdateFailed);
+        ShowDialogMessage(m_hWnd, kIdsUpdateFailed);
         return;
     }
-    blob.SetFullPath(bSymbol ? m_strSymbolPath : CString(kAliasFullPath));
+    blob.SetFullPath(bSymbol ? m_strSymbolPath : CString(CBlobGlobalVar::kAliasFullPath));
     try {
         blob.Write(varId, m_transactionId);
     } catch (const Modela::CModelaException&) {
         // The variable stands without its symbol path; OK again writes it.
-        ShowMessage(kIdsCommandFailed);
+        ShowDialogMessage(m_hWnd, kIdsCommandFailed);
         return;
     }
     Close(IDOK);
@@ -573,8 +447,8 @@ void CDlgQORSymbolHelp::RefreshChartEditor()
     if (!EngineResult(gl_ObjectId_2_OD(chartId, &descriptor, m_transactionId)).Succeeded())
         return;
     YAV::CInterfacePtr<IVEKChartRefresh> refresh;
-    if (FAILED(::CoCreateInstance(CLSID_VEKChartRefresh, nullptr, CLSCTX_ALL, IID_IVEKChartRefresh,
-                                  reinterpret_cast<void**>(refresh.Receive()))))
+    if (!YAV::HostCallSucceeded(::CoCreateInstance(CLSID_VEKChartRefresh, nullptr, CLSCTX_ALL, IID_IVEKChartRefresh,
+                                                   reinterpret_cast<void**>(refresh.Receive()))))
         return;
     DWORD dwStatus = 0;
     refresh->RefreshChart(descriptor, title.c_str(), &dwStatus, 0);
@@ -606,12 +480,12 @@ void CDlgQORSymbolHelp::Search()
         const bool bFound = m_nSearchDirection == 0 ? m_gridAlias.FindPrevious(m_strSearchText)
                                                     : m_gridAlias.FindNext(m_strSearchText);
         if (!bFound)
-            ShowMessage(kIdsNotFound, m_strSearchText);
+            ShowDialogMessage(m_hWnd, kIdsNotFound, m_strSearchText);
         return;
     }
-    m_strSearchText = ReduceSymbolSearchText(m_strSearchText);
+    m_strSearchText = symbolhelp::ReduceSymbolSearchText(m_strSearchText);
     if (!m_ctrlSymbolHelp.Find(m_strSearchText, m_nSearchDirection))
-        ShowMessage(kIdsNotFound, m_strSearchText);
+        ShowDialogMessage(m_hWnd, kIdsNotFound, m_strSearchText);
 }
 
 void CDlgQORSymbolHelp::OnBack()
@@ -628,8 +502,8 @@ void CDlgQORSymbolHelp::OnForward()
 
 void CDlgQORSymbolHelp::OnNewAlias()
 {
-    if (m_strSymbolName.Find("[]") > 0) {
-        ShowMessage(kIdsWholeArray);
+    if (symbolhelp::IsWholeArray(m_strSymbolName)) {
+        ShowDialogMessage(m_hWnd, symbolhelp::kIdsWholeArray);
         return;
     }
     SetButtonIcon(IDC_SYMBOLHELP_NEW_ALIAS, kIconNewAliasInactive);
@@ -724,19 +598,32 @@ void CDlgQORSymbolHelp::Layout()
 {
     if (!m_bLayoutDone)
         return;
+    // The window's edges in screen coordinates; every control is placed from them.
     RECT rc;
     GetWindowRect(&rc);
-    const LONG L = rc.left, R = rc.right, B = rc.bottom;
-    const LONG t = (R - L) / 3;
-    const LONG m = m_nMargin;
-    const LONG h = m_nDescriptionHeight;
-    const LONG q = m / 3;
-    const LONG g = 2 * q;
-    const SIZE ok = ChildSize(m_hWnd, IDOK);
-    const LONG w = ok.cx, k = ok.cy;
-    const LONG s = ChildSize(m_hWnd, IDC_SYMBOLHELP_BACK).cx;
-    const LONG f = ChildSize(m_hWnd, IDC_SYMBOLHELP_DIRECTION_FRAME).cy;
-    const LONG X = R - m - t + g;
+    const LONG nLeft = rc.left, nRight = rc.right, nBottom = rc.bottom;
+    // The margin around and between the parts, as the browser stands at the start.
+    const LONG nMargin = m_nMargin;
+    const LONG nDescriptionHeight = m_nDescriptionHeight;
+    // The alias pane's frame takes a third of the width, a margin from the right edge.
+    const LONG nPaneWidth = (nRight - nLeft) / 3;
+    const LONG nPaneFrameLeft = nRight - nMargin - nPaneWidth;
+    const LONG nPaneFrameRight = nRight - nMargin;
+    // The description's frame stands a third of the margin around the description;
+    // the alias pane's controls stand twice that inside its frame.
+    const LONG nFrameInset = nMargin / 3;
+    const LONG nGap = 2 * nFrameInset;
+    const LONG nPaneLeft = nPaneFrameLeft + nGap;      // the right pane's left edge
+    const LONG nPaneRight = nPaneFrameRight - nGap;
+    const LONG nLeftPaneRight = nPaneFrameLeft - nMargin;
+    const LONG nDescriptionTop = nBottom - 3 * nMargin - nDescriptionHeight + nFrameInset;
+    const LONG nButtonTop = nBottom - 2 * nMargin;
+    const LONG nSearchTop = nBottom - 6 * nMargin - 4 * nGap;
+    // Sizes that the controls keep.
+    const SIZE button = ChildSize(m_hWnd, IDOK);
+    const LONG nIconButton = ChildSize(m_hWnd, IDC_SYMBOLHELP_BACK).cx;
+    const LONG nOptionFrameHeight = ChildSize(m_hWnd, IDC_SYMBOLHELP_DIRECTION_FRAME).cy;
+    const LONG nOptionLeft = nPaneLeft + nGap;
     // Sets edges; every other edge stays where it is.
     auto keepSize = [](RECT& r, LONG left, LONG top) {
         r.right = left + (r.right - r.left);
@@ -744,42 +631,45 @@ void CDlgQORSymbolHelp::Layout()
         r.left = left;
         r.top = top;
     };
-    auto button = [](RECT& r, LONG left, LONG top, LONG width, LONG height) {
+    auto sized = [](RECT& r, LONG left, LONG top, LONG width, LONG height) {
         r = RECT{left, top, left + width, top + height};
     };
 
     MoveChild(m_hWnd, IDC_QOR_SYMBOL_BROWSER, [&](RECT& r) {
-        r.right = R - 2 * m - t;
-        r.bottom = B - 4 * m - h;
+        r.right = nLeftPaneRight;
+        r.bottom = nBottom - 4 * nMargin - nDescriptionHeight;
     });
     MoveChild(m_hWnd, IDC_SYMBOLHELP_DESCRIPTION_FRAME, [&](RECT& r) {
         // The frame goes with the description: its height kept, its right edge beside the description's.
         const LONG height = r.bottom - r.top;
-        r.top = B - 3 * m - h - q;
-        r.right = R - 2 * m - t + q;
+        r.top = nDescriptionTop - 2 * nFrameInset;
+        r.right = nLeftPaneRight + nFrameInset;
         r.bottom = r.top + height;
     });
     if (HWND hFrame = Item(IDC_SYMBOLHELP_DESCRIPTION_FRAME))
         ::InvalidateRect(hFrame, nullptr, TRUE);
     MoveChild(m_hWnd, IDC_SYMBOLHELP_DESCRIPTION, [&](RECT& r) {
-        r.top = B - 3 * m - h + q;
-        r.right = R - 2 * m - t;
-        r.bottom = r.top + h;
+        r.top = nDescriptionTop;
+        r.right = nLeftPaneRight;
+        r.bottom = r.top + nDescriptionHeight;
     });
-    MoveChild(m_hWnd, IDOK, [&](RECT& r) { button(r, L + m, B - 2 * m, w, k); });
-    MoveChild(m_hWnd, IDCANCEL, [&](RECT& r) { button(r, L + 3 * m + 2 * w, B - 2 * m, w, k); });
-    MoveChild(m_hWnd, IDHELP, [&](RECT& r) { button(r, L + 4 * m + 3 * w, B - 2 * m, w, k); });
+    MoveChild(m_hWnd, IDOK, [&](RECT& r) { sized(r, nLeft + nMargin, nButtonTop, button.cx, button.cy); });
+    MoveChild(m_hWnd, IDCANCEL,
+              [&](RECT& r) { sized(r, nLeft + 3 * nMargin + 2 * button.cx, nButtonTop, button.cx, button.cy); });
+    MoveChild(m_hWnd, IDHELP,
+              [&](RECT& r) { sized(r, nLeft + 4 * nMargin + 3 * button.cx, nButtonTop, button.cx, button.cy); });
     MoveChild(m_hWnd, IDC_SYMBOLHELP_ALIAS_FRAME, [&](RECT& r) {
-        r.left = R - m - t;
-        r.right = R - m;
-        r.bottom = B - m;
+        r.left = nPaneFrameLeft;
+        r.right = nPaneFrameRight;
+        r.bottom = nBottom - nMargin;
     });
     for (int i = 0; i < 5; ++i)
-        MoveChild(m_hWnd, IDC_SYMBOLHELP_BACK + i, [&](RECT& r) { button(r, X + i * s, r.top, s, s); });
+        MoveChild(m_hWnd, IDC_SYMBOLHELP_BACK + i,
+                  [&](RECT& r) { sized(r, nPaneLeft + i * nIconButton, r.top, nIconButton, nIconButton); });
     MoveChild(m_hWnd, IDC_QOR_ALIAS_GRID, [&](RECT& r) {
-        r.left = X;
-        r.right = R - m - g;
-        r.bottom = B - 5 * m - 6 * g;
+        r.left = nPaneLeft;
+        r.right = nPaneRight;
+        r.bottom = nBottom - 5 * nMargin - 6 * nGap;
     });
     if (m_gridAlias.m_hWnd) {
         RECT client;
@@ -788,20 +678,31 @@ void CDlgQORSymbolHelp::Layout()
     }
     MoveChild(m_hWnd, IDC_SYMBOLHELP_SEARCH_TEXT, [&](RECT& r) {
         const LONG height = r.bottom - r.top;
-        r.left = X;
-        r.top = B - 6 * m - 4 * g;
-        r.right = R - m - 2 * g - w;
+        r.left = nPaneLeft;
+        r.top = nSearchTop;
+        r.right = nPaneRight - nGap - button.cx;
         r.bottom = r.top + height;
     });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_SEARCH, [&](RECT& r) { button(r, R - m - g - w, B - 6 * m - 4 * g - 1, w, k); });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_SEARCH,
+              [&](RECT& r) { sized(r, nPaneRight - button.cx, nSearchTop - 1, button.cx, button.cy); });
     MoveChild(m_hWnd, IDC_SYMBOLHELP_DIRECTION_FRAME, [&](RECT& r) {
-        button(r, X, B - m - 2 * g - 2 * f, R - m - g - X, f);
+        sized(r, nPaneLeft, nBottom - nMargin - 2 * nGap - 2 * nOptionFrameHeight, nPaneRight - nPaneLeft,
+              nOptionFrameHeight);
     });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_SCOPE_FRAME, [&](RECT& r) { button(r, X, B - m - g - f, R - m - g - X, f); });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_BACKWARD, [&](RECT& r) { keepSize(r, X + g, B - 3 * m - 2 * g - f); });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_FORWARD_SEARCH, [&](RECT& r) { keepSize(r, X + g, B - 2 * m - 2 * g - f); });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_IN_ALIASES, [&](RECT& r) { keepSize(r, X + g, B - 3 * m - g); });
-    MoveChild(m_hWnd, IDC_SYMBOLHELP_IN_SYMBOLS, [&](RECT& r) { keepSize(r, X + g, B - 2 * m - g); });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_SCOPE_FRAME, [&](RECT& r) {
+        sized(r, nPaneLeft, nBottom - nMargin - nGap - nOptionFrameHeight, nPaneRight - nPaneLeft,
+              nOptionFrameHeight);
+    });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_BACKWARD, [&](RECT& r) {
+        keepSize(r, nOptionLeft, nBottom - 3 * nMargin - 2 * nGap - nOptionFrameHeight);
+    });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_FORWARD_SEARCH, [&](RECT& r) {
+        keepSize(r, nOptionLeft, nBottom - 2 * nMargin - 2 * nGap - nOptionFrameHeight);
+    });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_IN_ALIASES,
+              [&](RECT& r) { keepSize(r, nOptionLeft, nBottom - 3 * nMargin - nGap); });
+    MoveChild(m_hWnd, IDC_SYMBOLHELP_IN_SYMBOLS,
+              [&](RECT& r) { keepSize(r, nOptionLeft, nBottom - 2 * nMargin - nGap); });
 }
 
 void CDlgQORSymbolHelp::OnGetMinMaxInfo(MINMAXINFO* pMinMaxInfo)

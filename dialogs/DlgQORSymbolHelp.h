@@ -83,12 +83,6 @@ public:
     // The symbol path of the global variable, read by the command after IDOK.
     CString m_strSymbolPath;
 
-    // The type name that the browser is given for a data type without a
-    // type name of the chart library ("" for the codes without one).
-    static const char* DataTypeName(IEC_DATA_TYPE dataType);
-    // The search text as the browser's search takes it: "A[3].B" as "A[].B",
-    // "A[1*" as "A[*", "1]x*" as "1]*".
-    static CString ReduceSymbolSearchText(const CString& strText);
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -117,8 +111,6 @@ private:
     bool ReadBlob(CBlobGlobalVar& blob, ObjectId varId);
     // The callback object forgets the dialog, and the dialog its reference.
     void DetachCallBack();
-    // Refusals of OK and of the buttons: the message with MB_ICONHAND over the dialog.
-    void ShowMessage(UINT nIdMsg, const char* lpszInsert = nullptr);
     // Ends the dialog: the chart editor redrawn after alias changes, the size kept.
     void Close(int nResult);
     void RefreshChartEditor();

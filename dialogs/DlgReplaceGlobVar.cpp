@@ -1,8 +1,6 @@
 #include "DlgReplaceGlobVar.h"
 
-#include <vector>
-
-#include "DlgVekMessageBox.h"
+#include "DialogMessage.h"
 #include "IecObjManager.h"
 #include "k4chrtfn.h"
 
@@ -31,8 +29,7 @@ void CDlgReplaceGlobVar::OnOK()
     UpdateData(TRUE);
     unsigned short transactionId = Modela::CIecObjManager::GetInstance()->GetTransactionId();
     if (!K4QOR_ReplaceGlobVar(m_objectId, m_strOldName, m_strNewName, transactionId)) {
-        std::vector<const char*> inserts = {m_strOldName};
-        DoVekMsgBox(m_hWnd, kIdsReplaceGlobVarFailed, &inserts, MB_ICONHAND, 0);
+        ShowDialogMessage(m_hWnd, kIdsReplaceGlobVarFailed, m_strOldName);
     }
     EndDialog(IDOK);
 }

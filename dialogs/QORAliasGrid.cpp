@@ -1,17 +1,17 @@
 #include "QORAliasGrid.h"
 
-#include <mbstring.h>
 #include <objbase.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <memory>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
 
+#include "DialogMessage.h"
 #include "DlgVekMessageBox.h"
 #include "Exceptions.h"
+#include "HostCall.h"
 #include "IQORSymbolHelpDialog.h"
 #include "SmartFree.h"
 #include "StringEx.h"
@@ -22,22 +22,19 @@
 namespace {
 
 // Messages of the grid, string resources of the language library.
-const UINT kMsgAliasExists = 1200;
-const UINT kMsgNameTooLong = 1201;
-const UINT kMsgNameReserved = 1202;
-const UINT kMsgRemoveFailed = 1203;
-const UINT kMsgSetFailed = 1204;
-const UINT kMsgNoChangeTitle = 8020;
-const UINT kMsgNoChangeText = 8021;
-const UINT kMsgNoAliasInterface = 8500;
+const UINT kIdsAliasExists = 1200;
+const UINT kIdsNameTooLong = 1201;
+const UINT kIdsNameReserved = 1202;
+const UINT kIdsRemoveFailed = 1203;
+const UINT kIdsSetFailed = 1204;
+const UINT kIdsNoChangeTitle = 8020;
+const UINT kIdsNoChangeText = 8021;
+const UINT kIdsNoAliasInterface = 8500;
 
 const ROWCOL kAliasCol = 1;
 const WORD kSelectionMask = GX_SELROW | GX_SELCELL | GX_SELMULTIPLE;
 const UINT kMoveFlags = GX_INVALIDATE | GX_SCROLLINVIEW;
 const UINT kEditFlags = GX_INVALIDATE | GX_SCROLLINVIEW | GX_DISPLAYEDITWND;
-
-// The history keeps this many aliases.
-const size_t kHistorySize = 10;
 
 // The key-word check: a reserved name's code that still passes as a name,
 // and where its failures are reported from.
@@ -46,25 +43,12 @@ const char kSourceFile[] = "QORAliasGrid";
 const int kKeyWordLine = 226;
 const char kKeyWordCall[] = "pQWT_CompilerKeyWords->isLangReservedName(\"\", strAlias, &dwRet)";
 
-int MbsCompare(const CString& a, const CString& b)
-{
-    return ::_mbscmp(reinterpret_cast<const unsigned char*>(a.GetString()),
-                     reinterpret_cast<const unsigned char*>(b.GetString()));
-}
-
-std::string UpperCased(const CString& str)
-{
-    std::string text = str.str();
-    if (!text.empty())
-        ::_mbsupr(reinterpret_cast<unsigned char*>(&text[0]));
-    return text;
-}
-
 // setAlias: true when it succeeded with status 0.
 bool SetAlias(IVEKPlan* pPlan, const char* lpszSymbolPath, const char* lpszAlias)
 {
     DWORD dwStatus = 0;
-    return pPlan->setAlias(lpszSymbolPath, lpszAlias, &dwStatus) == S_OK && dwStatus == 0;
+    const HRESULT hr = pPlan->setAlias(lpszSymbolPath, lpszAlias, &dwStatus);
+    return YAV::HostCallOk(hr, dwStatus);
 }
 
 // One change of the chart object: once begun, it is ended on every path.
@@ -80,7 +64,7 @@ public:
     bool Begin()
     {
         YAV::CInterfacePtr<IUnknown> pObject;
-        m_bOpen = m_pAccess && m_pAccess->BeginObjectChange(m_id, pObject.Receive()) == S_OK;
+        m_bOpen = m_pAccess && YAV::HostCallOk(m_pAccess->BeginObjectChange(m_id, pObject.Receive()));
         if (m_bOpen && pObject)
             pObject->QueryInterface(IID_IVEKPlan, reinterpret_cast<void**>(m_pPlan.Receive()));
         return m_bOpen;
@@ -108,25 +92,17 @@ private:
 void CheckKeyWord(const CString& strAlias)
 {
     YAV::CInterfacePtr<IQWTCompilerKeyWords> pKeyWords;
-    HRESULT hr = ::CoCreateInstance(CLSID_QWTCompilerKeyWords, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IQWTCompilerKeyWords, reinterpret_cast<void**>(pKeyWords.Receive()));
-    if (FAILED(hr) || !pKeyWords)
-        throw YAV::CComException(FAILED(hr) ? hr : E_NOINTERFACE, "CoCreateInstance(CLSID_QWTCompilerKeyWords)",
-                                 kSourceFile, kKeyWordLine);
+    const HRESULT hr = ::CoCreateInstance(CLSID_QWTCompilerKeyWords, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_IQWTCompilerKeyWords, reinterpret_cast<void**>(pKeyWords.Receive()));
+    YAV::RequireHostCall(SUCCEEDED(hr) && !pKeyWords ? E_NOINTERFACE : hr,
+                         "CoCreateInstance(CLSID_QWTCompilerKeyWords)", kSourceFile, kKeyWordLine);
     DWORD dwRet = 0;
-    hr = pKeyWords->isLangReservedName("", strAlias, &dwRet);
-    if (FAILED(hr))
-        throw YAV::CComException(hr, kKeyWordCall, kSourceFile, kKeyWordLine);
+    YAV::RequireHostCall(pKeyWords->isLangReservedName("", strAlias, &dwRet), kKeyWordCall, kSourceFile, kKeyWordLine);
     if (LOWORD(dwRet) != 0)
         throw YAV::CBasisKvException(LOWORD(dwRet), kKeyWordCall, kSourceFile, kKeyWordLine);
 }
 
 } // namespace
-
-bool CQORAliasGrid::CMbsLess::operator()(const CString& a, const CString& b) const
-{
-    return MbsCompare(a, b) < 0;
-}
 
 CQORAliasGrid::~CQORAliasGrid() = default;
 
@@ -153,7 +129,7 @@ BOOL CQORAliasGrid::Init(IVEKAccess* pAccess, const GUID& idRootPlan, int nMaxNa
 
     m_pAccess.Set(pAccess);
     m_idRootPlan = idRootPlan;
-    m_nMaxNameLength = nMaxNameLength;
+    m_aliases.SetMaxNameLength(nMaxNameLength);
     if (m_pAccess)
         LoadAliases();
     return TRUE;
@@ -167,7 +143,7 @@ void CQORAliasGrid::LoadAliases()
     if (pObject)
         pObject->QueryInterface(IID_IVEKPlan, reinterpret_cast<void**>(pPlan.Receive()));
     if (!pPlan) {
-        ShowMessage(kMsgNoAliasInterface);
+        ShowDialogMessage(m_hWnd, kIdsNoAliasInterface);
         return;
     }
 
@@ -177,7 +153,7 @@ void CQORAliasGrid::LoadAliases()
     const HRESULT hr = pPlan->getAliases(&ppAliases, &dwCount, &dwStatus);
     const boost::shared_ptr<char*> aliases(
         ppAliases, kv::CSmartFree<kv::CCoTaskMemFree, kv::CCoTaskMemFree>::CArrayElements(ppAliases ? dwCount : 0));
-    if (hr != S_OK || !aliases)
+    if (!YAV::HostCallOk(hr) || !aliases)
         return;
     for (DWORD i = 0; i < dwCount; ++i) {
         const char* lpszAlias = aliases.get()[i];
@@ -187,8 +163,8 @@ void CQORAliasGrid::LoadAliases()
         DWORD dwAliasStatus = 0;
         const HRESULT hrAlias = pPlan->getAlias(lpszAlias, &lpszSymbolPath, &dwAliasStatus);
         const std::unique_ptr<char, kv::CCoTaskMemFree> symbolPath(lpszSymbolPath);
-        if (SUCCEEDED(hrAlias) && dwAliasStatus == 0)
-            m_mapAliases[lpszAlias] = lpszSymbolPath;
+        if (YAV::HostCallSucceeded(hrAlias, dwAliasStatus))
+            m_aliases.SetAlias(lpszAlias, lpszSymbolPath);
     }
 }
 
@@ -203,14 +179,10 @@ void CQORAliasGrid::ShowAliasesOf(const CString& strSymbolPath)
     SetLocked(false);
     SetRowCount(0);
     m_strSymbolPath = strSymbolPath;
-    if (!m_strSymbolPath.IsEmpty()) {
-        for (const CAliasMap::value_type& entry : m_mapAliases) {
-            if (entry.second != m_strSymbolPath)
-                continue;
-            const ROWCOL nRow = GetRowCount() + 1;
-            InsertRows(nRow, 1);
-            SetValueRange(CGXRange(nRow, kAliasCol), entry.first);
-        }
+    for (const CString& strAlias : m_aliases.AliasesOf(m_strSymbolPath)) {
+        const ROWCOL nRow = GetRowCount() + 1;
+        InsertRows(nRow, 1);
+        SetValueRange(CGXRange(nRow, kAliasCol), strAlias);
     }
     SetLocked(!m_bEditing);
 }
@@ -232,14 +204,15 @@ bool CQORAliasGrid::GetSelectedAlias(CString& strAlias)
 
 bool CQORAliasGrid::IsAliasCorrect(const CString& strAlias)
 {
-    if (strAlias.GetLength() > m_nMaxNameLength) {
-        ShowMessage(kMsgNameTooLong, FormatString("%d", m_nMaxNameLength).c_str());
+    switch (m_aliases.CheckName(strAlias)) {
+    case CQORAliasList::NameCheck::TooLong:
+        ShowDialogMessage(m_hWnd, kIdsNameTooLong, FormatString("%d", m_aliases.GetMaxNameLength()).c_str());
         return false;
-    }
-    const CAliasMap::const_iterator it = m_mapAliases.find(strAlias);
-    if (it != m_mapAliases.end() && !it->second.IsEmpty()) {
-        ShowMessage(kMsgAliasExists);
+    case CQORAliasList::NameCheck::AliasExists:
+        ShowDialogMessage(m_hWnd, kIdsAliasExists);
         return false;
+    case CQORAliasList::NameCheck::Ok:
+        break;
     }
     try {
         CheckKeyWord(strAlias);
@@ -248,7 +221,7 @@ bool CQORAliasGrid::IsAliasCorrect(const CString& strAlias)
         YAV::TraceException(e, YAV::TRACE_LEVEL_WARNING);
         if (e.GetCode() == kKeyWordAccepted)
             return true;
-        ShowMessage(kMsgNameReserved, strAlias);
+        ShowDialogMessage(m_hWnd, kIdsNameReserved, strAlias);
         return false;
     } catch (...) {
         YAV::Trace(YAV::TRACE_LEVEL_ERROR, "CQORAliasGrid::IsAliasCorrect", "Error checking alias");
@@ -350,7 +323,7 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
     IVEKPlan* pPlan = change.Plan();
     if (!pPlan) {
         change.End();
-        ShowMessage(kMsgNoAliasInterface);
+        ShowDialogMessage(m_hWnd, kIdsNoAliasInterface);
         return FALSE;
     }
     // The new name is checked before the old one of a rename leaves the
@@ -367,13 +340,13 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
     if (!m_strOldName.IsEmpty()) {
         if (!SetAlias(pPlan, "", m_strOldName)) {
             change.End();
-            ShowMessage(kMsgRemoveFailed);
+            ShowDialogMessage(m_hWnd, kIdsRemoveFailed);
             return FALSE;
         }
-        strOldPath = SymbolPathOf(m_strOldName);
+        strOldPath = m_aliases.SymbolPathOf(m_strOldName);
         if (strOldPath.IsEmpty())
             strOldPath = m_strSymbolPath;
-        m_mapAliases.erase(m_strOldName);
+        m_aliases.RemoveAlias(m_strOldName);
         m_bAliasesChanged = true;
     }
     if (strText.IsEmpty()) {
@@ -386,7 +359,7 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
             // it was; the edit stays open on the new text.
             if (!m_strOldName.IsEmpty()) {
                 if (SetAlias(pPlan, strOldPath, m_strOldName)) {
-                    m_mapAliases[m_strOldName] = strOldPath;
+                    m_aliases.SetAlias(m_strOldName, strOldPath);
                     m_bAliasesChanged = bChangedBefore;
                 } else {
                     // It is gone for good: the edit goes on as one of a new alias.
@@ -396,14 +369,13 @@ BOOL CQORAliasGrid::OnValidateCell(ROWCOL nRow, ROWCOL nCol)
                 }
             }
             change.End();
-            ShowMessage(kMsgSetFailed);
+            ShowDialogMessage(m_hWnd, kIdsSetFailed);
             return FALSE;
         }
-        m_mapAliases[strText] = m_strSymbolPath;
+        m_aliases.SetAlias(strText, m_strSymbolPath);
         m_bEditing = false;
         m_bAliasesChanged = true;
-        if (m_nHistoryPos >= 0 && m_aHistory[static_cast<size_t>(m_nHistoryPos)] != strText)
-            m_aHistory[static_cast<size_t>(m_nHistoryPos)] = strText;
+        m_aliases.HistoryRename(strText);
         SetCurrentCell(nRow, nCol, kMoveFlags);
     }
     change.Commit();
@@ -453,7 +425,7 @@ bool CQORAliasGrid::DeleteAliases()
         if (CGXControl* pControl = GetCurrentCellControl())
             pControl->SetCurrentText("");
         if (!m_strOldName.IsEmpty() && SetAlias(pPlan, "", m_strOldName)) {
-            m_mapAliases.erase(m_strOldName);
+            m_aliases.RemoveAlias(m_strOldName);
             m_bAliasesChanged = true;
             strRemoved = m_strOldName;
         }
@@ -466,7 +438,7 @@ bool CQORAliasGrid::DeleteAliases()
         }
         // The row of that rename still shows its old name, which has gone already.
         if (strAlias == strRemoved || SetAlias(pPlan, "", strAlias)) {
-            m_mapAliases.erase(strAlias);
+            m_aliases.RemoveAlias(strAlias);
             HistoryRemove(strAlias);
             RemoveRows(*it, *it);
             m_bAliasesChanged = true;
@@ -498,178 +470,70 @@ void CQORAliasGrid::OnSetFocus(HWND hOldWnd)
 
 void CQORAliasGrid::HistoryAdd(const CString& strAlias)
 {
-    const size_t nPos = static_cast<size_t>(m_nHistoryPos);
-    if (m_nHistoryPos >= 0 && nPos < m_aHistory.size() && m_aHistory[nPos] == strAlias)
+    const bool bHadForward = m_aliases.CanGoForward();
+    if (!m_aliases.HistoryAdd(strAlias))
         return;
     IQORSymbolHelpDialog* pDialog = Dialog();
-    const size_t nKept = static_cast<size_t>(m_nHistoryPos + 1);
-    if (nKept < m_aHistory.size()) {
-        m_aHistory.erase(m_aHistory.begin() + static_cast<std::ptrdiff_t>(nKept), m_aHistory.end());
-        if (pDialog)
-            pDialog->SetForwardIcon(false);
-    }
-    m_aHistory.push_back(strAlias);
-    if (m_aHistory.size() > kHistorySize)
-        m_aHistory.erase(m_aHistory.begin());
-    m_nHistoryPos = static_cast<int>(m_aHistory.size()) - 1;
-    if (m_nHistoryPos > 0 && pDialog)
+    if (bHadForward && pDialog)
+        pDialog->SetForwardIcon(false);
+    if (m_aliases.CanGoBack() && pDialog)
         pDialog->SetBackIcon(true);
 }
 
 void CQORAliasGrid::HistoryRemove(const CString& strAlias)
 {
-    for (size_t i = m_aHistory.size(); i-- > 0;) {
-        if (m_aHistory[i] != strAlias)
-            continue;
-        m_aHistory.erase(m_aHistory.begin() + static_cast<std::ptrdiff_t>(i));
-        if (static_cast<int>(i) <= m_nHistoryPos)
-            --m_nHistoryPos;
-    }
+    m_aliases.HistoryRemove(strAlias);
 }
 
 bool CQORAliasGrid::HistoryBack()
 {
-    if (m_nHistoryPos > 0) {
-        --m_nHistoryPos;
+    if (m_aliases.HistoryBack())
         ShowHistoryEntry();
-    }
     return true;
 }
 
 bool CQORAliasGrid::HistoryForward()
 {
-    if (static_cast<size_t>(m_nHistoryPos + 1) < m_aHistory.size()) {
-        ++m_nHistoryPos;
+    if (m_aliases.HistoryForward())
         ShowHistoryEntry();
-    }
     return true;
 }
 
 void CQORAliasGrid::ShowHistoryEntry()
 {
-    const CString strAlias = m_aHistory[static_cast<size_t>(m_nHistoryPos)];
-    const CString strSymbolPath = SymbolPathOf(strAlias);
+    const CString strAlias = m_aliases.HistoryCurrent();
+    const CString strSymbolPath = m_aliases.SymbolPathOf(strAlias);
     if (IQORSymbolHelpDialog* pDialog = Dialog()) {
-        pDialog->SetBackIcon(m_nHistoryPos > 0);
-        pDialog->SetForwardIcon(static_cast<size_t>(m_nHistoryPos + 1) < m_aHistory.size());
+        pDialog->SetBackIcon(m_aliases.CanGoBack());
+        pDialog->SetForwardIcon(m_aliases.CanGoForward());
     }
     if (strSymbolPath != m_strSymbolPath)
         ShowSymbol(strSymbolPath);
     SelectAlias(strAlias);
 }
 
-void CQORAliasGrid::BuildSearchIndex()
-{
-    if (!m_bAliasesChanged && !m_aIndexAliases.empty())
-        return;
-    // The map runs in alias order: sorted stably by symbol path, the entries of
-    // one symbol path keep that order.
-    std::vector<const CAliasMap::value_type*> entries;
-    entries.reserve(m_mapAliases.size());
-    for (const CAliasMap::value_type& entry : m_mapAliases)
-        entries.push_back(&entry);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const CAliasMap::value_type* a, const CAliasMap::value_type* b) {
-                         return MbsCompare(a->second, b->second) < 0;
-                     });
-    m_aIndexSymbols.clear();
-    m_aIndexAliases.clear();
-    m_aIndexSymbols.reserve(entries.size());
-    m_aIndexAliases.reserve(entries.size());
-    for (const CAliasMap::value_type* entry : entries) {
-        m_aIndexSymbols.push_back(entry->second);
-        m_aIndexAliases.push_back(entry->first);
-    }
-}
-
 bool CQORAliasGrid::FindNext(const CString& strPattern)
 {
-    BuildSearchIndex();
-    const size_t nEntries = m_aIndexAliases.size();
-    if (nEntries == 0)
-        return false;
-    size_t nStart = 0;
     CString strCurrent;
-    if (GetCurrentText(strCurrent)) {
-        const std::vector<CString>::const_iterator it =
-            std::find(m_aIndexAliases.begin(), m_aIndexAliases.end(), strCurrent);
-        if (it != m_aIndexAliases.end())
-            nStart = static_cast<size_t>(it - m_aIndexAliases.begin());
-    }
-    // From the one after the start to the end, then from the first to the start itself.
-    for (size_t i = 1; i <= nEntries; ++i) {
-        const size_t nEntry = (nStart + i) % nEntries;
-        if (WildcardMatch(m_aIndexAliases[nEntry], strPattern))
-            return ShowFound(nEntry);
-    }
-    return false;
+    const bool bCurrent = GetCurrentText(strCurrent);
+    CQORAliasList::CFound found;
+    return m_aliases.FindNext(strPattern, bCurrent ? &strCurrent : nullptr, found) && ShowFound(found);
 }
 
 bool CQORAliasGrid::FindPrevious(const CString& strPattern)
 {
-    BuildSearchIndex();
-    const size_t nEntries = m_aIndexAliases.size();
-    if (nEntries == 0)
-        return false;
-    size_t nStart = nEntries;
     CString strCurrent;
-    if (GetCurrentText(strCurrent)) {
-        const std::vector<CString>::const_reverse_iterator it =
-            std::find(m_aIndexAliases.rbegin(), m_aIndexAliases.rend(), strCurrent);
-        if (it != m_aIndexAliases.rend())
-            nStart = static_cast<size_t>(m_aIndexAliases.rend() - it) - 1;
-    }
-    // From the one before the start down to the first, then from the last down to the start.
-    for (size_t i = 1; i <= nEntries; ++i) {
-        const size_t nEntry = (nStart + nEntries - i) % nEntries;
-        if (WildcardMatch(m_aIndexAliases[nEntry], strPattern))
-            return ShowFound(nEntry);
-    }
-    return false;
+    const bool bCurrent = GetCurrentText(strCurrent);
+    CQORAliasList::CFound found;
+    return m_aliases.FindPrevious(strPattern, bCurrent ? &strCurrent : nullptr, found) && ShowFound(found);
 }
 
-bool CQORAliasGrid::ShowFound(size_t nFound)
+bool CQORAliasGrid::ShowFound(const CQORAliasList::CFound& found)
 {
-    if (m_aIndexSymbols[nFound] != m_strSymbolPath)
-        ShowSymbol(m_aIndexSymbols[nFound]);
-    SelectAlias(m_aIndexAliases[nFound]);
+    if (found.strSymbolPath != m_strSymbolPath)
+        ShowSymbol(found.strSymbolPath);
+    SelectAlias(found.strAlias);
     return true;
-}
-
-// Both upper-cased. Without "*" only the equal text matches. Otherwise the
-// pattern's pieces between the "*" are looked for in turn: the first one at
-// the text's start unless the pattern begins with "*", each further one
-// before a "*" at or after the end of the match before it; a pattern that
-// ends with "*" then matches, else its last piece must equal the end of the
-// text, whatever the matches before.
-bool CQORAliasGrid::WildcardMatch(const CString& strText, const CString& strPattern)
-{
-    const std::string text = UpperCased(strText);
-    const std::string pattern = UpperCased(strPattern);
-    std::string::size_type nStar = pattern.find('*');
-    if (nStar == std::string::npos)
-        return text == pattern;
-
-    const std::string first = pattern.substr(0, nStar);
-    if (text.compare(0, first.size(), first) != 0)
-        return false;
-    size_t nAt = first.size();
-    for (std::string::size_type nNext = pattern.find('*', nStar + 1); nNext != std::string::npos;
-         nStar = nNext, nNext = pattern.find('*', nStar + 1)) {
-        const std::string piece = pattern.substr(nStar + 1, nNext - nStar - 1);
-        if (piece.empty())
-            continue;
-        const unsigned char* pText = reinterpret_cast<const unsigned char*>(text.c_str());
-        const unsigned char* pFound =
-            ::_mbsstr(pText + nAt, reinterpret_cast<const unsigned char*>(piece.c_str()));
-        if (!pFound)
-            return false;
-        nAt = static_cast<size_t>(pFound - pText) + piece.size();
-    }
-    const std::string last = pattern.substr(nStar + 1);
-    if (last.empty())
-        return true;
-    return text.size() >= last.size() && text.compare(text.size() - last.size(), last.size(), last) == 0;
 }
 
 IQORSymbolHelpDialog* CQORAliasGrid::Dialog() const
@@ -677,22 +541,12 @@ IQORSymbolHelpDialog* CQORAliasGrid::Dialog() const
     return IQORSymbolHelpDialog::FromControl(m_hWnd);
 }
 
-void CQORAliasGrid::ShowMessage(UINT nId, const char* lpszInsert)
-{
-    if (lpszInsert) {
-        std::vector<const char*> inserts(1, lpszInsert);
-        DoVekMsgBox(m_hWnd, nId, &inserts, MB_ICONHAND, 0);
-    } else {
-        DoVekMsgBox(m_hWnd, nId, MB_ICONHAND, 0);
-    }
-}
-
 void CQORAliasGrid::ShowChangeRefused()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CString strText;
-    strText.LoadString(kMsgNoChangeText);
-    DoVekMsgBox(m_hWnd, kMsgNoChangeTitle, strText, MB_ICONHAND, 0);
+    strText.LoadString(kIdsNoChangeText);
+    DoVekMsgBox(m_hWnd, kIdsNoChangeTitle, strText, MB_ICONHAND, 0);
 }
 
 void CQORAliasGrid::SetLocked(bool bLocked)
@@ -718,12 +572,6 @@ bool CQORAliasGrid::GetCurrentText(CString& strText)
         return false;
     pControl->GetCurrentText(strText);
     return true;
-}
-
-CString CQORAliasGrid::SymbolPathOf(const CString& strAlias) const
-{
-    const CAliasMap::const_iterator it = m_mapAliases.find(strAlias);
-    return it == m_mapAliases.end() ? CString() : it->second;
 }
 
 void CQORAliasGrid::ShowSymbol(const CString& strSymbolPath)

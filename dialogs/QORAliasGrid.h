@@ -3,7 +3,10 @@
 // root chart, read once through the chart's IVEKPlan, those of the symbol
 // shown listed one a row; aliases created, renamed and deleted in place, each
 // change made in the chart at once inside a change of the chart object; a
-// history of visited aliases and a search with "*" wildcards.
+// history of visited aliases and a search with "*" wildcards. What it knows of
+// the aliases, their history and their search is its alias list's
+// (QORAliasList.h); the grid adds the window, the chart's calls, the key-word
+// check and the messages.
 //
 // The grid is read-only for the kit; every change the grid makes itself lifts
 // the kit's read-only lock for its duration, and from NewAlias or RenameAlias
@@ -11,11 +14,9 @@
 
 #include <windows.h>
 
-#include <map>
-#include <vector>
-
 #include "ComHolder.h"
 #include "HostComInterfaces.h"
+#include "QORAliasList.h"
 
 #include "classlib/cstring.h"
 #include "k4gridwnd.h"
@@ -66,9 +67,8 @@ public:
     // Whether a new name may become an alias: its length, not an alias of a
     // symbol yet, not reserved in the chart language; a refusal is shown.
     bool IsAliasCorrect(const CString& strAlias);
-    // Upper-cased text and pattern; "*" stands for any characters (see the .cpp).
-    static bool WildcardMatch(const CString& strText, const CString& strPattern);
 
+    // The history's visits, with the dialog's back and forward icons.
     void HistoryAdd(const CString& strAlias);
     void HistoryRemove(const CString& strAlias);
 
@@ -81,17 +81,8 @@ protected:
     void OnSetFocus(HWND hOldWnd) override;
 
 private:
-    // Byte-wise, multibyte-aware, case-sensitive order (_mbscmp).
-    struct CMbsLess
-    {
-        bool operator()(const CString& a, const CString& b) const;
-    };
-    typedef std::map<CString, CString, CMbsLess> CAliasMap;
-
     void LoadAliases();
     IQORSymbolHelpDialog* Dialog() const;
-    // Message nId of the language library over the grid, with one insert or none.
-    void ShowMessage(UINT nId, const char* lpszInsert = nullptr);
     // The message that the chart cannot be changed (title 8020, text 8021).
     void ShowChangeRefused();
     // Sets or lifts the kit's read-only lock.
@@ -100,17 +91,14 @@ private:
     BOOL EditEnded();
     // The text of the current cell's editor; false without a current cell.
     bool GetCurrentText(CString& strText);
-    // The symbol path of an alias, empty when it is no alias (the map stays as it is).
-    CString SymbolPathOf(const CString& strAlias) const;
     // The dialog's symbol browser shows the symbol path (its report refills the rows).
     void ShowSymbol(const CString& strSymbolPath);
     // The current cell moves to the row, or to the last row when the row is gone (kit flags 10).
     void MoveToRowOrLast(ROWCOL nRow);
     // The history moved: the dialog's icons, the symbol and the alias of the entry.
     void ShowHistoryEntry();
-    void BuildSearchIndex();
-    // The found index entry: its symbol shown when it is another one, its alias selected.
-    bool ShowFound(size_t nFound);
+    // A found alias: its symbol shown when it is another one, the alias selected.
+    bool ShowFound(const CQORAliasList::CFound& found);
     // The row whose value equals the alias; 0 for none.
     ROWCOL RowOf(const CString& strAlias) const;
 
@@ -120,10 +108,6 @@ private:
     CString m_strOldName;
     bool m_bEditing = false;
     bool m_bAliasesChanged = false;
-    CAliasMap m_mapAliases;
-    std::vector<CString> m_aIndexSymbols;
-    std::vector<CString> m_aIndexAliases;
-    int m_nMaxNameLength = -1;
-    std::vector<CString> m_aHistory;
-    int m_nHistoryPos = -1;
+    // The alias map, the maximum name length, the search index and the history.
+    CQORAliasList m_aliases;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DataTypeTables.h"
 #include "EngineBinding.h"
 #include "KvLogClient.h"
 
@@ -188,29 +189,6 @@ void TraceLabelledNumber32(const char* name, const char* label, const long* valu
     if (!value)
         return LogParamLine(name, out, "NULL");
     LogParamLine(name, out, "(%s)%d", label, static_cast<int>(*value));
-}
-
-const char* EngineDataTypeName(std::uint32_t code)
-{
-    switch (code) {
-#define QOR_DATA_TYPE(t) \
-    case t:              \
-        return #t;
-        QOR_DATA_TYPE(IEC_NDEF) QOR_DATA_TYPE(IEC_BOOL) QOR_DATA_TYPE(IEC_BYTE) QOR_DATA_TYPE(IEC_CHAR)
-        QOR_DATA_TYPE(IEC_WORD) QOR_DATA_TYPE(IEC_INT) QOR_DATA_TYPE(IEC_DWORD) QOR_DATA_TYPE(IEC_DINT)
-        QOR_DATA_TYPE(IEC_REAL) QOR_DATA_TYPE(IEC_DATE) QOR_DATA_TYPE(IEC_TIME) QOR_DATA_TYPE(IEC_TOD)
-        QOR_DATA_TYPE(IEC_P3TIME) QOR_DATA_TYPE(IEC_COUNTER) QOR_DATA_TYPE(IEC_TIMER)
-        QOR_DATA_TYPE(IEC_DT) QOR_DATA_TYPE(IEC_STR) QOR_DATA_TYPE(IEC_POINTER) QOR_DATA_TYPE(IEC_ANY)
-        QOR_DATA_TYPE(IEC_ARRAY) QOR_DATA_TYPE(IEC_STRUCT) QOR_DATA_TYPE(IEC_END_STRUCT)
-        QOR_DATA_TYPE(IEC_N_FB) QOR_DATA_TYPE(IEC_N_FC) QOR_DATA_TYPE(IEC_N_DB) QOR_DATA_TYPE(IEC_N_SDB)
-        QOR_DATA_TYPE(IEC_UDTYPE) QOR_DATA_TYPE(IEC_Q9STR) QOR_DATA_TYPE(IEC_SINT)
-        QOR_DATA_TYPE(IEC_LINT) QOR_DATA_TYPE(IEC_USINT) QOR_DATA_TYPE(IEC_UINT)
-        QOR_DATA_TYPE(IEC_UDINT) QOR_DATA_TYPE(IEC_ULINT) QOR_DATA_TYPE(IEC_LREAL)
-        QOR_DATA_TYPE(IEC_LWORD) QOR_DATA_TYPE(IEC_TASK) QOR_DATA_TYPE(IEC_SDTIME)
-        QOR_DATA_TYPE(IEC_GLOBAL)
-#undef QOR_DATA_TYPE
-    }
-    return nullptr;
 }
 
 void TraceDataType(const char* name, const IEC_DATA_TYPE* value, bool out)

@@ -41,8 +41,6 @@ void TraceEnumValue(const char* name, const void* record, bool out);
 void TraceLabelledNumber32(const char* name, const char* label, const long* value, bool out);
 void TraceDataType(const char* name, const IEC_DATA_TYPE* value, bool out);
 
-// Name of an engine data type, null for a code outside the list.
-const char* EngineDataTypeName(std::uint32_t code);
 // "M_NDEF" ... "M_LAST", "???" for any other value.
 const char* EngineModeName(std::uint32_t mode);
 

@@ -105,6 +105,10 @@ enum IEC_DATA_TYPE : std::uint32_t {
     IEC_TASK = 80,
     IEC_SDTIME = 81,
     IEC_GLOBAL = 82,
+    // Codes of the module's own tables (DataTypeTables.h), not of the engine's list.
+    IEC_STRUCT_ALARM_ID = 83,
+    IEC_STRUCT_TASK_ID = 84,
+    IEC_TOBJECT = 85,
 };
 
 // Selection filter of the list functions that take one.

@@ -9,13 +9,14 @@
 
 #include "BlobGlobalVar.h"
 #include "BlobTopLevelVek.h"
-#include "ComException.h"
 #include "ComHolder.h"
+#include "DataTypeTables.h"
 #include "DlgQORSymbolHelp.h"
 #include "DlgVekMessageBox.h"
 #include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
+#include "HostCall.h"
 #include "HostComInterfaces.h"
 #include "IecObjManager.h"
 #include "IecVek.h"
@@ -44,48 +45,6 @@ const DWORD kMaxNameBuffer = 49;
 // The refusal in test mode, built in (code page 1252).
 const char kTestModeText[] = "Funktion nicht unterst\xFCtzt";
 const char kTestModeCaption[] = "Globale Verschaltungen im Testmodus";
-
-// The full path of a global variable that was chosen as an alias.
-const char kAliasFullPath[] = "*";
-
-struct DataTypeRow
-{
-    unsigned code;
-    const char* name;
-    bool connectable;
-};
-
-// Searched from the top; the first row of a code counts.
-const DataTypeRow kDataTypes[] = {
-    {0, "NDEF", false},           {1, "BOOL", true},           {2, "BYTE", true},
-    {4, "WORD", true},            {6, "DWORD", true},          {5, "INT", true},
-    {7, "DINT", true},            {65, "SINT", true},          {68, "UINT", true},
-    {69, "UDINT", true},          {67, "USINT", true},         {8, "REAL", true},
-    {71, "LREAL", true},          {16, "DATE", true},          {17, "TIME", true},
-    {18, "TIME_OF_DAY", true},    {22, "DATE_AND_TIME", true}, {84, "StructTaskId", true},
-    {83, "StructAlarmId", true},  {85, "TObject", true},       {35, "ANY", true},
-    {43, "STRUCT", true},         {19, "P3TIME", false},       {20, "COUNTER", false},
-    {21, "TIMER", false},         {33, "STR", true},           {34, "POINTER", false},
-    {42, "ARRAY", false},         {44, "END_STRUCT", false},   {49, "N_FB", false},
-    {50, "N_FC", false},          {51, "N_DB", false},         {52, "N_SDB", false},
-    {58, "UDTYPE", false},        {64, "Q9STR", false},        {80, "TASK", false},
-    {81, "SDTIME", true},         {82, "GLOBAL", false},       {3, "CHAR", false},
-    {72, "LWORD", false},         {66, "LINT", false},         {70, "ULINT", false},
-};
-static_assert(sizeof kDataTypes / sizeof kDataTypes[0] == 42, "42 data types");
-
-// Whether a parameter of the data type may be connected to a global variable;
-// name gets the type's name ("???" for a code of no row).
-bool IsConnectableDataType(unsigned code, std::string& name)
-{
-    for (const DataTypeRow& row : kDataTypes)
-        if (row.code == code) {
-            name = row.name;
-            return row.connectable;
-        }
-    name = "???";
-    return false;
-}
 
 // The host's text: up to its terminator, within the buffer's size.
 std::string BufferText(const char* name, DWORD maxLen)
@@ -127,13 +86,6 @@ bool OnlineGlobalEnabled()
     return bEnabled;
 }
 
-// Raises the exception of a failed host call.
-void CheckHostCall(HRESULT hr, const char* lpszCall, int nLine)
-{
-    if (FAILED(hr))
-        throw YAV::CComException(hr, lpszCall, kSourceFile, nLine);
-}
-
 // The symbol that an alias of the chart stands for. False, and no symbol, when
 // the chart or its alias interface cannot be had.
 bool ReadAliasSymbol(IVEKAccess* pAccess, ObjectId chartId, const std::string& strAlias, std::wstring& strSymbol)
@@ -141,7 +93,8 @@ bool ReadAliasSymbol(IVEKAccess* pAccess, ObjectId chartId, const std::string& s
     GUID idChart = GUID_NULL;
     YAV::CInterfacePtr<IUnknown> pChart;
     YAV::CInterfacePtr<IVEKPlan> pPlan;
-    if (FAILED(pAccess->GetIdObject(chartId, &idChart)) || FAILED(pAccess->GetObjectAsync(idChart, pChart.Receive())) ||
+    if (!YAV::HostCallSucceeded(pAccess->GetIdObject(chartId, &idChart)) ||
+        !YAV::HostCallSucceeded(pAccess->GetObjectAsync(idChart, pChart.Receive())) ||
         !pChart || FAILED(pChart->QueryInterface(IID_IVEKPlan, reinterpret_cast<void**>(pPlan.Receive()))) ||
         !pPlan) {
         YAV::Trace(YAV::TRACE_LEVEL_WARNING, kGlobalVarConnect, "no alias interface of the chart");
@@ -151,7 +104,7 @@ bool ReadAliasSymbol(IVEKAccess* pAccess, ObjectId chartId, const std::string& s
     DWORD dwRet = 0;
     const HRESULT hr = pPlan->getAlias(strAlias.c_str(), &pszSymbol, &dwRet);
     const std::unique_ptr<char, kv::CCoTaskMemFree> symbol(pszSymbol);
-    CheckHostCall(hr, "pifPlan->getAlias(strVarName, &strOriginal, &dwRet)", __LINE__);
+    YAV::RequireHostCall(hr, "pifPlan->getAlias(strVarName, &strOriginal, &dwRet)", kSourceFile, __LINE__);
     strSymbol = AnsiToWide(symbol.get());
     return true;
 }
@@ -174,7 +127,7 @@ void Preselect(CDlgQORSymbolHelp& dialog, IVEKAccess* pAccess, ObjectId cpuId, O
         return;
     CBlobGlobalVar record(varId, kNoTransaction);
     const CString& strFullPath = record.GetFullPath();
-    if (std::strcmp(strFullPath, kAliasFullPath) != 0) {
+    if (std::strcmp(strFullPath, CBlobGlobalVar::kAliasFullPath) != 0) {
         dialog.SetSymbolText(AnsiToWide(strFullPath).c_str());
         return;
     }
@@ -221,16 +174,17 @@ int Connect(HWND hParentWindow, ObjectId cpuId, ObjectId parameterId, int parame
     }
 
     YAV::CInterfacePtr<IVEKAccess> pAccess;
-    CheckHostCall(CoCreateInstance(CLSID_VEKAccess, nullptr, CLSCTX_ALL, IID_IVEKAccess,
-                                   reinterpret_cast<void**>(pAccess.Receive())),
-                  "pifAccess.CoCreateInstance(CLSID_VEKAccess)", __LINE__);
-    CheckHostCall(pAccess->OpenProjectFromVEK_byCPU(cpuId, kNoTransaction),
-                  "pifAccess->OpenProjectFromVEK_byCPU(cpuId, idTrans)", __LINE__);
+    YAV::RequireHostCall(CoCreateInstance(CLSID_VEKAccess, nullptr, CLSCTX_ALL, IID_IVEKAccess,
+                                          reinterpret_cast<void**>(pAccess.Receive())),
+                         "pifAccess.CoCreateInstance(CLSID_VEKAccess)", kSourceFile, __LINE__);
+    YAV::RequireHostCall(pAccess->OpenProjectFromVEK_byCPU(cpuId, kNoTransaction),
+                         "pifAccess->OpenProjectFromVEK_byCPU(cpuId, idTrans)", kSourceFile, __LINE__);
     GUID idDevice = GUID_NULL;
-    CheckHostCall(pAccess->GetIdDevice(&idDevice), "pifAccess->GetIdDevice(&idDevice)", __LINE__);
+    YAV::RequireHostCall(pAccess->GetIdDevice(&idDevice), "pifAccess->GetIdDevice(&idDevice)", kSourceFile,
+                         __LINE__);
     YAV::CInterfacePtr<IUnknown> pDeviceObject;
-    CheckHostCall(pAccess->GetObjectAsync(idDevice, pDeviceObject.Receive()),
-                  "pifAccess->GetObjectAsync(idDevice, &pifIdent)", __LINE__);
+    YAV::RequireHostCall(pAccess->GetObjectAsync(idDevice, pDeviceObject.Receive()),
+                         "pifAccess->GetObjectAsync(idDevice, &pifIdent)", kSourceFile, __LINE__);
     YAV::CInterfacePtr<IVEKDevice> pDevice;
     if (!pDeviceObject ||
         FAILED(pDeviceObject->QueryInterface(IID_IVEKDevice, reinterpret_cast<void**>(pDevice.Receive()))) ||

@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
-// Replaces lpszPlaceHolder in text by the values in order, each search starting
-// at the beginning of the text; a null value counts as empty. Leftover values
-// are ignored, leftover place-holders stay.
-// Throws YAV::CInvalidArgException for a null place-holder.
+// Two ways to fill place-holders with values in order; a null value counts as
+// empty, leftover values are ignored and leftover place-holders stay.
+
+// Replaces lpszPlaceHolder in text, each search starting again at the
+// beginning of the text: a place-holder that a value brings is filled by the
+// next value. Throws YAV::CInvalidArgException for a null place-holder.
 void ReplacePlaceHolder(std::string& text, const char* lpszPlaceHolder, const std::vector<const char*>& values);
+
+// text with its "%s" filled, each search going on after the value before:
+// the values stand as they are, a "%s" in one stays.
+std::string FillPlaceHoldersVerbatim(const std::string& text, const std::vector<const char*>& values);
 
 // text converted with the ANSI code page; empty for null or on failure.
 std::wstring AnsiToWide(const char* text);

@@ -29,6 +29,20 @@ void ReplacePlaceHolder(std::string& text, const char* lpszPlaceHolder, const st
     }
 }
 
+std::string FillPlaceHoldersVerbatim(const std::string& text, const std::vector<const char*>& values)
+{
+    std::string result;
+    std::string::size_type start = 0;
+    for (const char* value : values) {
+        const std::string::size_type at = text.find("%s", start);
+        if (at == std::string::npos)
+            break;
+        result.append(text, start, at - start).append(value ? value : "");
+        start = at + 2;
+    }
+    return result.append(text, start, std::string::npos);
+}
+
 std::wstring AnsiToWide(const char* text)
 {
     if (!text || !*text)

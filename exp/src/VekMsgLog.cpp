@@ -2,6 +2,7 @@
 
 #include "ComHolder.h"
 #include "Exceptions.h"
+#include "HostCall.h"
 #include "Trace.h"
 #include "StringEx.h"
 
@@ -103,16 +104,13 @@ void CVekMsgLog::ShowProt(HWND hwndParent)
     HRESULT hr = m_pIVEKMsgLog->Close();
     if (FAILED(hr))
         TraceComFailure(hr, "m_pIVEKMsgLog->Close()", __FILE__, __LINE__);
-    hr = m_pIVEKMsgLog->ShowProt(hwndParent, 0xFFFF);
-    if (FAILED(hr))
-        throw YAV::CComException(hr, "m_pIVEKMsgLog->ShowProt(hwndParent)", __FILE__, __LINE__);
+    YAV::RequireHostCall(m_pIVEKMsgLog->ShowProt(hwndParent, 0xFFFF), "m_pIVEKMsgLog->ShowProt(hwndParent)", __FILE__,
+                         __LINE__);
 }
 
 void CVekMsgLog::GetErrorCounts(long& rnNumErrors, long& rnNumWarnings)
 {
     RequireLog();
-    HRESULT hr = m_pIVEKMsgLog->GetErrorCounts(&rnNumErrors, &rnNumWarnings);
-    if (FAILED(hr))
-        throw YAV::CComException(hr, "m_pIVEKMsgLog->GetErrorCounts(&rnNumErrors, &rnNumWarnings)", __FILE__,
-                                 __LINE__);
+    YAV::RequireHostCall(m_pIVEKMsgLog->GetErrorCounts(&rnNumErrors, &rnNumWarnings),
+                         "m_pIVEKMsgLog->GetErrorCounts(&rnNumErrors, &rnNumWarnings)", __FILE__, __LINE__);
 }

@@ -15,8 +15,7 @@ BEGIN_MESSAGE_MAP(AliasDialog, CDialog)
     ON_COMMAND(IDC_NEW, OnNew)
     ON_COMMAND(IDC_RENAME, OnRename)
     ON_COMMAND(IDC_DELETE, OnDelete)
-    ON_COMMAND(IDC_FIND_NEXT, OnFindNext)
-    ON_COMMAND(IDC_FIND_PREVIOUS, OnFindPrevious)
+    ON_COMMAND(IDC_FIND, OnFind)
 END_MESSAGE_MAP()
 
 void AliasDialog::SelectFromText()
@@ -28,15 +27,15 @@ void AliasDialog::SelectFromText()
 BOOL AliasDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // The template is the test's; texts and messages are the language library's.
-    AfxSetResourceHandle(language);
     if (!grid.SubclassDlgItem(IDC_QOR_ALIAS_GRID, this))
         return TRUE;
     initResult = grid.Init(access, chartId, maxNameLength);
     RECT client;
     ::GetClientRect(grid.m_hWnd, &client);
     grid.SetColWidth(1, 1, client.right);
-    return TRUE;
+    // The grid takes the focus when the user gives it.
+    ::SetFocus(::GetDlgItem(m_hWnd, IDC_PATTERN));
+    return FALSE;
 }
 
 void AliasDialog::OnCancel()
@@ -89,14 +88,12 @@ void AliasDialog::OnDelete()
     RunOnGrid([this] { return grid.DeleteAliases(); });
 }
 
-void AliasDialog::OnFindNext()
+void AliasDialog::OnFind()
 {
-    RunOnGrid([this] { return grid.FindNext(Pattern()); });
-}
-
-void AliasDialog::OnFindPrevious()
-{
-    RunOnGrid([this] { return grid.FindPrevious(Pattern()); });
+    if (::IsDlgButtonChecked(m_hWnd, IDC_BACKWARD) == BST_CHECKED)
+        RunOnGrid([this] { return grid.FindPrevious(Pattern()); });
+    else
+        RunOnGrid([this] { return grid.FindNext(Pattern()); });
 }
 
 void AliasGridTest::SetUp()
@@ -104,6 +101,8 @@ void AliasGridTest::SetUp()
     ComTest::SetUp();
     k4tracer_Reset();
     YAV::SetTrace(&trace);
+    // The template holds the symbol browser control too.
+    AfxEnableControlContainer();
     GXInit(0x600, nullptr, nullptr);
     language = LoadLibraryA("k4plugrs.dll");
     ASSERT_NE(nullptr, language);
@@ -164,14 +163,14 @@ void AliasGridTest::Open(int maxNameLength)
     ASSERT_EQ(S_OK, access->GetIdObject(chart, &dialog->chartId));
     dialog->access = access.Get();
     dialog->maxNameLength = maxNameLength;
-    dialog->language = language;
     k4vekacc_CallsClear();
     k4qwtkw_CallsClear();
     k4tracer_Reset();
     seenAtOpen = watcher.Seen().size();
 
-    AfxSetResourceHandle(GetModuleHandleA(nullptr));
-    ASSERT_TRUE(dialog->Create(300, nullptr));
+    // The template, the texts and the messages are the language library's.
+    AfxSetResourceHandle(language);
+    ASSERT_TRUE(dialog->Create(AliasDialog::IDD, nullptr));
     ShowWindow(dialog->m_hWnd, SW_SHOW);
     ASSERT_TRUE(GridHwnd()) << "the grid took over control 6677";
     ASSERT_TRUE(dialog->initResult);

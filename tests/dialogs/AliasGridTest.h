@@ -1,9 +1,9 @@
 #pragma once
-// The alias grid in a dialog of its own, as the symbol-help dialog holds it
-// (control 6677 of a template, with the alias buttons and a search), over the
-// COM stand-ins of the host: a chart of the simulated engine with aliases of
-// several symbols. A user drives the dialog; the dialog's message boxes are
-// answered with OK and recorded.
+// The alias grid in a dialog made from the symbol-help dialog's template (112
+// of the language library: control 6677 with the alias buttons, the search
+// and its direction), over the COM stand-ins of the host: a chart of the
+// simulated engine with aliases of several symbols. A user drives the dialog;
+// the dialog's message boxes are answered with OK and recorded.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -32,7 +32,7 @@ inline const char kValve[] = "_device\\Valve1";        // Inlet, Valve_In
 inline const char kAlarm[] = "_project.Tank.Alarm";    // Alarm
 inline const char kMode[] = "_project.Tank.Mode";      // none
 
-// Controls of the test dialog besides the grid (ids of the symbol-help dialog's buttons).
+// Controls of the template besides the grid.
 enum : int {
     IDC_BACK = 6700,
     IDC_FORWARD = 6701,
@@ -40,18 +40,21 @@ enum : int {
     IDC_RENAME = IDC_QOR_RENAME_ALIAS,
     IDC_DELETE = 6704,
     IDC_PATTERN = 6689,
-    IDC_FIND_NEXT = 6686,
-    IDC_FIND_PREVIOUS = 6687,
+    IDC_FIND = 6686,
+    IDC_BACKWARD = 6694,
+    IDC_FORWARD_SEARCH = 6695,
 };
 
-// A dialog side that holds the grid: its buttons run the grid as the
-// symbol-help dialog's do, Esc in the cell editor cancels the edit, and the
-// symbol browser's SelectFromText shows the aliases of the symbol text, as
-// the control's report does.
+// A dialog of the template that holds the grid and records what the grid
+// tells it: its buttons run the grid's operations as the symbol-help
+// dialog's do (Find by the direction chosen, forward when none is), Esc in
+// the cell editor cancels the edit, and the symbol browser's SelectFromText
+// shows the aliases of the symbol text, as the control's report does.
 class AliasDialog : public CDialog, public qortest::RecordingDialogSide
 {
 public:
-    AliasDialog() : CDialog(300) {}
+    enum { IDD = 112 };
+    AliasDialog() : CDialog(IDD) {}
 
     void SelectFromText() override;
 
@@ -59,7 +62,6 @@ public:
     IVEKAccess* access = nullptr;
     GUID chartId = GUID_NULL;
     int maxNameLength = 16;
-    HMODULE language = nullptr;   // the resource handle from the set-up on
     BOOL initResult = FALSE;
     std::vector<std::string> commands;   // "OK", "Cancel" of the dialog
     std::vector<bool> results;           // of the grid's operations the buttons ran
@@ -75,8 +77,7 @@ protected:
     void OnNew();
     void OnRename();
     void OnDelete();
-    void OnFindNext();
-    void OnFindPrevious();
+    void OnFind();
 
 private:
     // The grid takes the focus, then the operation runs.

@@ -1,6 +1,6 @@
 // The alias grid's history of visited aliases with the back and forward
-// buttons, its search through the aliases of every symbol, and the wildcard
-// match the search uses.
+// buttons, and its search through the aliases of every symbol (their rules
+// without the window: test_alias_list.cpp).
 #include "AliasGridTest.h"
 
 #include "k4vekacc_control.h"
@@ -168,7 +168,8 @@ TEST_P(AliasGridSearch, FindsRoundTheEnd)
         SCOPED_TRACE(std::string(step.forward ? "next " : "previous ") + step.pattern);
         dialog->symbolText.clear();
         dialog->results.clear();
-        User({Type(IDC_PATTERN, step.pattern), Click(step.forward ? IDC_FIND_NEXT : IDC_FIND_PREVIOUS)});
+        User({Type(IDC_PATTERN, step.pattern), Click(step.forward ? IDC_FORWARD_SEARCH : IDC_BACKWARD),
+              Click(IDC_FIND)});
         SetDlgItemTextA(dialog->m_hWnd, IDC_PATTERN, "");
         EXPECT_EQ(std::vector<bool>{step.found}, dialog->results);
         EXPECT_EQ(step.current, Current());
@@ -219,45 +220,6 @@ TEST_F(AliasGridWalk, WithoutAliasInterfaceTheSearchFindsNothing)
     Open();
     EXPECT_FALSE(Grid().FindNext("*"));
     EXPECT_FALSE(Grid().FindPrevious("*"));
-}
-
-TEST(AliasGridWildcard, MatchesAsTheSearchDefinesIt)
-{
-    struct Case
-    {
-        const char* text;
-        const char* pattern;
-        bool match;
-    };
-    const Case cases[] = {
-        {"XYZ", "X*Z", true},
-        {"XZ", "X*Z", true},
-        {"XYZ", "XY*YZ", true},   // the last piece is compared with the text's end only
-        {"AB", "AB*AB", true},
-        {"XYZ", "XYZ", true},
-        {"xyz", "XYZ", true},
-        {"XYZ", "x*z", true},
-        {"XYZ", "XY", false},
-        {"XY", "XYZ", false},
-        {"", "", true},
-        {"", "*", true},
-        {"ANY", "*", true},
-        {"ABX", "AB*", true},
-        {"XAB", "AB*", false},
-        {"XAB", "*AB", true},
-        {"ABX", "*AB", false},
-        {"B", "*AB", false},
-        {"A1B2C", "A*B*C", true},
-        {"ACB", "A*B*C", false},
-        {"AXBXC", "*B*", true},
-        {"AC", "A*B*", false},
-        {"BA", "*A*B*", false},   // each piece after the one before
-        {"ABAB", "A**B", true},
-        {"AB", "ABC*", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.match, CQORAliasGrid::WildcardMatch(c.text, c.pattern))
-            << "\"" << c.text << "\" with \"" << c.pattern << "\"";
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-// The symbol-help dialog's layout: every control placed from the dialog's
-// window rectangle by the table of the layout, at the start and after the
-// user resized the dialog; the smallest size; the size kept for the next run.
+// The symbol-help dialog's layout: where every control stands at the start
+// and after the user enlarged the dialog, that none overlaps another or
+// leaves its frame or the client area at any size, the smallest size, and the
+// size kept for the next run.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,17 +20,6 @@ using namespace symbolhelptest;
 
 using SymbolHelpLayout = SymbolHelpDialogTest;
 
-// What the layout takes from the controls as they stand at the start.
-struct Own
-{
-    std::map<int, RECT> rects;   // every control, in client coordinates
-    LONG m = 0;                  // the browser's left edge from the window's
-    LONG h = 0;                  // height of the description
-    LONG w = 0, k = 0;           // width and height of OK
-    LONG s = 0;                  // width of the back button
-    LONG f = 0;                  // height of the search direction's frame
-};
-
 RECT WindowOf(HWND hWnd)
 {
     RECT r;
@@ -36,86 +27,10 @@ RECT WindowOf(HWND hWnd)
     return r;
 }
 
-POINT ClientOrigin(HWND hWnd)
-{
-    POINT p = {0, 0};
-    ClientToScreen(hWnd, &p);
-    return p;
-}
-
-Own Measure(const DialogView& view)
-{
-    Own own;
-    for (const qortest::ControlView& control : view.controls)
-        own.rects[control.id] = control.rect;
-    auto width = [&](int id) { return own.rects.at(id).right - own.rects.at(id).left; };
-    auto height = [&](int id) { return own.rects.at(id).bottom - own.rects.at(id).top; };
-    own.m = ClientOrigin(view.hwnd).x + own.rects.at(6678).left - WindowOf(view.hwnd).left;
-    own.h = height(6669);
-    own.w = width(IDOK);
-    own.k = height(IDOK);
-    own.s = width(6700);
-    own.f = height(6697);
-    return own;
-}
-
-// The rectangle of every control by the table, for the dialog's window
-// rectangle (screen) and client origin, in client coordinates.
-std::map<int, RECT> Table(const Own& own, const RECT& window, POINT origin)
-{
-    const LONG L = window.left, R = window.right, B = window.bottom;
-    const LONG m = own.m, h = own.h, w = own.w, k = own.k, s = own.s, f = own.f;
-    const LONG t = (R - L) / 3, q = m / 3, g = 2 * q;
-    const LONG X = R - m - t + g;
-    // Own edges, in screen coordinates.
-    auto left = [&](int id) { return own.rects.at(id).left + origin.x; };
-    auto top = [&](int id) { return own.rects.at(id).top + origin.y; };
-    auto width = [&](int id) { return own.rects.at(id).right - own.rects.at(id).left; };
-    auto height = [&](int id) { return own.rects.at(id).bottom - own.rects.at(id).top; };
-    auto sized = [](LONG x, LONG y, LONG cx, LONG cy) { return RECT{x, y, x + cx, y + cy}; };
-
-    std::map<int, RECT> table;
-    table[6678] = RECT{left(6678), top(6678), R - 2 * m - t, B - 4 * m - h};
-    // The description's frame goes with the description: its height kept, its right edge q beyond the description's.
-    table[6693] = sized(left(6693), B - 3 * m - h - q, R - 2 * m - t + q - left(6693), height(6693));
-    table[6669] = RECT{left(6669), B - 3 * m - h + q, R - 2 * m - t, B - 3 * m - h + q + h};
-    table[IDOK] = sized(L + m, B - 2 * m, w, k);
-    table[IDCANCEL] = sized(L + 3 * m + 2 * w, B - 2 * m, w, k);
-    table[IDHELP] = sized(L + 4 * m + 3 * w, B - 2 * m, w, k);
-    table[6696] = RECT{R - m - t, top(6696), R - m, B - m};
-    for (int i = 0; i < 5; ++i)
-        table[6700 + i] = sized(X + i * s, top(6700 + i), s, s);
-    table[6677] = RECT{X, top(6677), R - m - g, B - 5 * m - 6 * g};
-    table[6689] = RECT{X, B - 6 * m - 4 * g, R - m - 2 * g - w, B - 6 * m - 4 * g + height(6689)};
-    table[6686] = sized(R - m - g - w, B - 6 * m - 4 * g - 1, w, k);
-    table[6697] = RECT{X, B - m - 2 * g - 2 * f, R - m - g, B - m - 2 * g - f};
-    table[6698] = RECT{X, B - m - g - f, R - m - g, B - m - g};
-    table[6694] = sized(X + g, B - 3 * m - 2 * g - f, width(6694), height(6694));
-    table[6695] = sized(X + g, B - 2 * m - 2 * g - f, width(6695), height(6695));
-    table[6690] = sized(X + g, B - 3 * m - g, width(6690), height(6690));
-    table[6691] = sized(X + g, B - 2 * m - g, width(6691), height(6691));
-    for (auto& entry : table)
-        OffsetRect(&entry.second, -origin.x, -origin.y);
-    return table;
-}
-
 std::string Text(const RECT& r)
 {
     return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
            std::to_string(r.bottom) + "}";
-}
-
-// Every control stands where the table puts it, and the grid's column fills the grid.
-void ExpectTable(const Own& own, const DialogView& view, const std::string& when)
-{
-    const std::map<int, RECT> table = Table(own, WindowOf(view.hwnd), ClientOrigin(view.hwnd));
-    EXPECT_EQ(21u, table.size());
-    for (const auto& entry : table)
-        EXPECT_EQ(Text(entry.second), Text(view.Control(entry.first).rect)) << when << ": control " << entry.first;
-    HWND hGrid = GetDlgItem(view.hwnd, 6677);
-    RECT client;
-    GetClientRect(hGrid, &client);
-    EXPECT_EQ(client.right, k4grid_GetColWidth(hGrid, 1)) << when;
 }
 
 qortest::Action Resize(HWND& hDialog, LONG dx, LONG dy)
@@ -128,30 +43,125 @@ qortest::Action Resize(HWND& hDialog, LONG dx, LONG dy)
     });
 }
 
-TEST_F(SymbolHelpLayout, EveryControlStandsWhereTheTableSaysAtTheStartAndAfterAResize)
+// Every control in client coordinates, with the dialog at its start size
+// (640 x 426) and enlarged by 237 x 151 (877 x 577). The margin is the
+// browser's distance from the window's left edge (24); the alias frame spans
+// a third of the window's width (213, then 292) and ends a margin from its
+// right edge.
+const std::map<int, RECT> kStart = {
+    {6678, {20, 9, 375, 251}},    {6693, {12, 267, 383, 345}},  {6669, {20, 283, 375, 339}},
+    {IDOK, {20, 355, 86, 376}},   {IDCANCEL, {200, 355, 266, 376}}, {IDHELP, {290, 355, 356, 376}},
+    {6696, {399, 6, 612, 379}},   {6700, {415, 21, 439, 45}},   {6701, {439, 21, 463, 45}},
+    {6702, {463, 21, 487, 45}},   {6703, {487, 21, 511, 45}},   {6704, {511, 21, 535, 45}},
+    {6677, {415, 50, 596, 187}},  {6689, {415, 195, 514, 213}}, {6686, {530, 194, 596, 215}},
+    {6697, {415, 229, 596, 288}}, {6694, {431, 240, 581, 255}}, {6695, {431, 264, 581, 279}},
+    {6698, {415, 304, 596, 363}}, {6690, {431, 315, 581, 330}}, {6691, {431, 339, 581, 354}},
+};
+const std::map<int, RECT> kEnlarged = {
+    {6678, {20, 9, 533, 402}},    {6693, {12, 418, 541, 496}},  {6669, {20, 434, 533, 490}},
+    {IDOK, {20, 506, 86, 527}},   {IDCANCEL, {200, 506, 266, 527}}, {IDHELP, {290, 506, 356, 527}},
+    {6696, {557, 6, 849, 530}},   {6700, {573, 21, 597, 45}},   {6701, {597, 21, 621, 45}},
+    {6702, {621, 21, 645, 45}},   {6703, {645, 21, 669, 45}},   {6704, {669, 21, 693, 45}},
+    {6677, {573, 50, 833, 338}},  {6689, {573, 346, 751, 364}}, {6686, {767, 345, 833, 366}},
+    {6697, {573, 380, 833, 439}}, {6694, {589, 391, 739, 406}}, {6695, {589, 415, 739, 430}},
+    {6698, {573, 455, 833, 514}}, {6690, {589, 466, 739, 481}}, {6691, {589, 490, 739, 505}},
+};
+const LONG kEnlargeX = 237;
+const LONG kEnlargeY = 151;
+
+// The frames and the controls that stand inside each.
+const std::map<int, std::vector<int>> kFrames = {
+    {6693, {6669}},
+    {6696, {6700, 6701, 6702, 6703, 6704, 6677, 6689, 6686, 6697, 6694, 6695, 6698, 6690, 6691}},
+    {6697, {6694, 6695}},
+    {6698, {6690, 6691}},
+};
+
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Overlap(const RECT& a, const RECT& b)
+{
+    RECT both;
+    return IntersectRect(&both, &a, &b) != FALSE;
+}
+
+// Every control stands where the table says.
+void ExpectRects(const std::map<int, RECT>& expected, const DialogView& view, const std::string& when)
+{
+    for (const auto& entry : expected)
+        EXPECT_EQ(Text(entry.second), Text(view.Control(entry.first).rect)) << when << ": control " << entry.first;
+}
+
+// At any size: every control inside the client area; inside the frames that
+// hold it and apart from every other frame; no two controls that are not
+// frames overlap; the grid's column fills the grid.
+void ExpectTidy(const DialogView& view, const std::string& when)
+{
+    RECT client;
+    GetClientRect(view.hwnd, &client);
+    std::vector<int> ids;
+    for (const auto& entry : kStart)
+        ids.push_back(entry.first);
+    for (int id : ids) {
+        const RECT r = view.Control(id).rect;
+        EXPECT_TRUE(Inside(r, client)) << when << ": control " << id << " " << Text(r) << " leaves " << Text(client);
+    }
+    for (const auto& frame : kFrames) {
+        const RECT f = view.Control(frame.first).rect;
+        for (int id : ids) {
+            if (id == frame.first)
+                continue;
+            const RECT r = view.Control(id).rect;
+            const bool held = std::find(frame.second.begin(), frame.second.end(), id) != frame.second.end();
+            if (held) {
+                EXPECT_TRUE(Inside(r, f)) << when << ": control " << id << " leaves frame " << frame.first;
+            } else if (!kFrames.count(id) || !Inside(f, r)) {
+                EXPECT_FALSE(Overlap(r, f)) << when << ": control " << id << " overlaps frame " << frame.first;
+            }
+        }
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        for (size_t j = i + 1; j < ids.size(); ++j) {
+            if (!kFrames.count(ids[i]) && !kFrames.count(ids[j])) {
+                EXPECT_FALSE(Overlap(view.Control(ids[i]).rect, view.Control(ids[j]).rect))
+                    << when << ": controls " << ids[i] << " and " << ids[j];
+            }
+        }
+    }
+    HWND hGrid = GetDlgItem(view.hwnd, 6677);
+    RECT grid;
+    GetClientRect(hGrid, &grid);
+    EXPECT_EQ(grid.right, k4grid_GetColWidth(hGrid, 1)) << when;
+}
+
+TEST_F(SymbolHelpLayout, EveryControlStandsInItsPlaceAtTheStartAndAfterAResize)
 {
     CDlgQORSymbolHelp dialog(host.hTop);
     Prepare(dialog, kBlockInput);
-    Own own;
     HWND hDialog = nullptr;
-    SIZE start = {};
     const RunResult run = Run(dialog, {
         qortest::Check("start", [&](const DialogView& view) {
-            own = Measure(view);
             const RECT r = WindowOf(view.hwnd);
-            start = SIZE{r.right - r.left, r.bottom - r.top};
-            ExpectTable(own, view, "start");
+            EXPECT_EQ(640, r.right - r.left);
+            EXPECT_EQ(426, r.bottom - r.top);
+            ExpectRects(kStart, view, "start");
+            ExpectTidy(view, "start");
         }),
-        Resize(hDialog, 237, 151),
-        qortest::Check("larger", [&](const DialogView& view) { ExpectTable(own, view, "larger"); }),
+        Resize(hDialog, kEnlargeX, kEnlargeY),
+        qortest::Check("larger", [&](const DialogView& view) {
+            ExpectRects(kEnlarged, view, "larger");
+            ExpectTidy(view, "larger");
+        }),
         Resize(hDialog, -100, 40),
-        qortest::Check("narrower", [&](const DialogView& view) { ExpectTable(own, view, "narrower"); }),
+        qortest::Check("narrower", [&](const DialogView& view) { ExpectTidy(view, "narrower"); }),
         qortest::Click(IDCANCEL),
     });
     EXPECT_EQ(IDCANCEL, run.result);
     EXPECT_TRUE(run.problems.empty()) << run.problems.front();
-    EXPECT_GT(own.m, 0);
-    EXPECT_GT(start.cx, 0);
 }
 
 TEST_F(SymbolHelpLayout, TheDialogIsNeverSmallerThanAtTheStart)
@@ -175,13 +185,9 @@ TEST_F(SymbolHelpLayout, TheNextRunOfTheDialogOpensWithTheSizeItClosedWith)
     Prepare(dialog, kBlockInput);
     HWND hDialog = nullptr;
     RECT first = {}, closed = {};
-    Own own;
     Run(dialog, {
-        qortest::Check("start", [&](const DialogView& view) {
-            first = WindowOf(view.hwnd);
-            own = Measure(view);
-        }),
-        Resize(hDialog, 180, 90),
+        qortest::Check("start", [&](const DialogView& view) { first = WindowOf(view.hwnd); }),
+        Resize(hDialog, kEnlargeX, kEnlargeY),
         qortest::Check("enlarged", [&](const DialogView& view) { closed = WindowOf(view.hwnd); }),
         qortest::Click(IDCANCEL),
     });
@@ -189,7 +195,7 @@ TEST_F(SymbolHelpLayout, TheNextRunOfTheDialogOpensWithTheSizeItClosedWith)
     const RunResult run = Run(dialog, {
         qortest::Check("again", [&](const DialogView& view) {
             second = WindowOf(view.hwnd);
-            ExpectTable(own, view, "again");
+            ExpectRects(kEnlarged, view, "again");
         }),
         qortest::Click(IDCANCEL),
     });

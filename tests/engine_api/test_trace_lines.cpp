@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "DataTypeTables.h"
 #include "EngineBinding.h"
 #include "EngineTestSupport.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Exceptions.h"
+#include "HostCall.h"
 
 #include <functional>
 #include <memory>
@@ -217,6 +218,44 @@ TEST(ComException, EachCopyReleasesItsOwnReference)
         EXPECT_EQ("call()", copy.GetMethod());
     }
     EXPECT_EQ(1u, info.refs);
+}
+
+// A host call that must succeed: a failure raises the COM exception of the call,
+// a success code passes; S_OK alone counts where a list or a change is given.
+TEST(HostCall, AFailedCallRaisesTheComExceptionOfItsText)
+{
+    const struct
+    {
+        HRESULT hr;
+        DWORD status;
+        bool succeeded;
+        bool succeededWithStatus;
+        bool ok;
+        bool okWithStatus;
+    } cases[] = {
+        {S_OK, 0, true, true, true, true},
+        {S_OK, 2, true, false, true, false},
+        {S_FALSE, 0, true, true, false, false},
+        {E_FAIL, 0, false, false, false, false},
+        {E_ACCESSDENIED, 3, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hr) + " " + std::to_string(c.status));
+        EXPECT_EQ(c.succeeded, YAV::HostCallSucceeded(c.hr));
+        EXPECT_EQ(c.succeededWithStatus, YAV::HostCallSucceeded(c.hr, c.status));
+        EXPECT_EQ(c.ok, YAV::HostCallOk(c.hr));
+        EXPECT_EQ(c.okWithStatus, YAV::HostCallOk(c.hr, c.status));
+        try {
+            YAV::RequireHostCall(c.hr, "pifAccess->GetIdDevice(&idDevice)", "GlobalVarConnect", 190);
+            EXPECT_TRUE(c.succeeded) << "no exception";
+        } catch (const YAV::CComException& e) {
+            EXPECT_FALSE(c.succeeded);
+            EXPECT_EQ(static_cast<DWORD>(c.hr), e.GetCode());
+            EXPECT_EQ("pifAccess->GetIdDevice(&idDevice)", e.GetMethod());
+            EXPECT_EQ("GlobalVarConnect", e.GetFile());
+            EXPECT_EQ(190, e.GetLine());
+        }
+    }
 }
 
 TEST(BasisKvException, TakesItsMessageFromTheMessageLibrary)

@@ -25,6 +25,26 @@ TEST(ReplacePlaceHolder, FillsPlaceHoldersInOrder)
     }
 }
 
+// Each search goes on after the value before, so a value's own "%s" stays.
+TEST(FillPlaceHoldersVerbatim, FillsPlaceHoldersInOrderWithTheValuesAsTheyAre)
+{
+    struct Case { std::string text; std::vector<const char*> values; std::string expected; };
+    const Case cases[] = {
+        {"%s and %s", {"one", "two"}, "one and two"},
+        {"%s and %s", {"one"}, "one and %s"},
+        {"%s and %s", {"one", "two", "three"}, "one and two"},
+        {"%s", {"%s", "word"}, "%s"},
+        {"%s|%s", {"a%sb", "c"}, "a%sb|c"},
+        {"", {"one", "two"}, ""},
+        {"no place-holder", {"one"}, "no place-holder"},
+        {"[%s]", {nullptr}, "[]"},
+        {"%s%s", {}, "%s%s"},
+        {"%%s%", {"x"}, "%x%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, FillPlaceHoldersVerbatim(c.text, c.values)) << c.text;
+}
+
 TEST(ReplacePlaceHolder, OtherPlaceHolders)
 {
     std::string text = "<name> is <name>";

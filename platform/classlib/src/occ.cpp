@@ -321,28 +321,26 @@ HRESULT COleControlSite::CreateControl(REFCLSID clsid, HWND hParent, const RECT&
     m_rect = rect;
     m_nID = nID;
     HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                    reinterpret_cast<void**>(&m_pObject));
+                                    reinterpret_cast<void**>(m_pObject.Receive()));
     if (FAILED(hr)) {
-        m_pObject = nullptr;
+        m_pObject.Detach();   // what a failed call left there is no reference
         return hr;
     }
     hr = m_pObject->SetClientSite(this);
     if (SUCCEEDED(hr)) {
-        IPersistStreamInit* pInit = nullptr;
-        if (SUCCEEDED(m_pObject->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&pInit)))) {
+        CInterfacePtr<IPersistStreamInit> pInit;
+        if (SUCCEEDED(m_pObject->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(pInit.Receive()))))
             pInit->InitNew();
-            pInit->Release();
-        }
         hr = m_pObject->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, this, 0, hParent, &m_rect);
     }
     if (SUCCEEDED(hr))
-        hr = m_pObject->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&m_pInPlaceObject));
+        hr = m_pObject->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(m_pInPlaceObject.Receive()));
     if (SUCCEEDED(hr))
         hr = m_pInPlaceObject->GetWindow(&m_hWndCtrl);
     if (SUCCEEDED(hr) && !m_hWndCtrl)
         hr = E_FAIL;
     if (SUCCEEDED(hr))
-        hr = m_pObject->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&m_pDispatch));
+        hr = m_pObject->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(m_pDispatch.Receive()));
     if (FAILED(hr)) {
         DestroyControl();
         return hr;
@@ -380,12 +378,12 @@ void COleControlSite::OnControlWindowDestroyed()
 
 void COleControlSite::ReleaseControl()
 {
-    ATL::AtlRelease(m_pDispatch);
-    ATL::AtlRelease(m_pInPlaceObject);
+    m_pDispatch.Set(nullptr);
+    m_pInPlaceObject.Set(nullptr);
     if (m_pObject) {
         m_pObject->Close(OLECLOSE_NOSAVE);
         m_pObject->SetClientSite(nullptr);
-        ATL::AtlRelease(m_pObject);
+        m_pObject.Set(nullptr);
     }
     m_hWndCtrl = nullptr;
     m_bInPlaceActive = false;
@@ -579,10 +577,11 @@ BOOL COleDialogControls::CreateControls(HWND hDlg)
     for (const Item& item : m_items) {
         RECT rect = item.rectDlu;
         ::MapDialogRect(hDlg, &rect);
-        COleControlSite* pSite = nullptr;
-        if (FAILED(COleControlSite::CreateSite(&pSite)))
+        CInterfacePtr<COleControlSite> pHeld;
+        if (FAILED(COleControlSite::CreateSite(pHeld.Receive())))
             return FALSE;
-        m_sites.push_back(pSite);
+        COleControlSite* pSite = pHeld.Get();
+        m_sites.push_back(std::move(pHeld));
         if (FAILED(pSite->CreateControl(item.clsid, hDlg, rect, item.nID, item.dwStyle)))
             return FALSE;
         // It takes its template place in the window order (and so in the tab order).
@@ -599,18 +598,18 @@ BOOL COleDialogControls::CreateControls(HWND hDlg)
 
 COleControlSite* COleDialogControls::Find(UINT nID) const
 {
-    for (COleControlSite* pSite : m_sites)
+    for (const CInterfacePtr<COleControlSite>& pSite : m_sites)
         if (pSite->GetID() == nID && pSite->GetControlWindow())
-            return pSite;
+            return pSite.Get();
     return nullptr;
 }
 
 void COleDialogControls::DestroyControls()
 {
-    std::vector<COleControlSite*> sites;
+    std::vector<CInterfacePtr<COleControlSite>> sites;
     sites.swap(m_sites);
-    for (COleControlSite* pSite : sites) {
+    for (CInterfacePtr<COleControlSite>& pSite : sites) {
         pSite->DestroyControl();
-        pSite->Release();
+        pSite.Set(nullptr);
     }
 }

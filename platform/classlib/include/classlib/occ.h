@@ -23,6 +23,7 @@
 #include "classlib/atlcom.h"
 #include "classlib/cstring.h"
 #include "classlib/exception.h"
+#include "classlib/interfaceptr.h"
 
 // Argument types of InvokeHelper, as a text of type bytes (VTS_BSTR VTS_I4).
 #define VTS_NONE nullptr
@@ -86,7 +87,7 @@ public:
     HWND GetControlWindow() const { return m_hWndCtrl; }
     UINT GetID() const { return m_nID; }
     // The control's IUnknown (no reference added); null after DestroyControl.
-    IUnknown* GetControlUnknown() const { return m_pObject; }
+    IUnknown* GetControlUnknown() const { return m_pObject.Get(); }
     void InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo,
                        va_list argList);
 
@@ -140,9 +141,9 @@ protected:
 private:
     void ReleaseControl();
 
-    IOleObject* m_pObject = nullptr;
-    IOleInPlaceObject* m_pInPlaceObject = nullptr;
-    IDispatch* m_pDispatch = nullptr;
+    CInterfacePtr<IOleObject> m_pObject;
+    CInterfacePtr<IOleInPlaceObject> m_pInPlaceObject;
+    CInterfacePtr<IDispatch> m_pDispatch;
     HWND m_hWndParent = nullptr;
     HWND m_hWndCtrl = nullptr;
     RECT m_rect = {};
@@ -184,5 +185,5 @@ private:
 
     std::vector<BYTE> m_template;
     std::vector<Item> m_items;
-    std::vector<COleControlSite*> m_sites;   // one reference each
+    std::vector<CInterfacePtr<COleControlSite>> m_sites;
 };
