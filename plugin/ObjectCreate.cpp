@@ -20,12 +20,13 @@ const UINT kIdsCommandFailed = 8500;
 const unsigned short kFirstClearedWord = 6;
 const unsigned short kLastClearedWord = 11;
 
-// Traces a failed engine call; true when it failed.
-bool CallFailed(const EngineResult& result, const char* format)
+// Traces a failed call of the engine function lpszFunction as "error %x in <function>";
+// true when it failed.
+bool CallFailed(const EngineResult& result, const char* lpszFunction)
 {
     if (result.Succeeded())
         return false;
-    YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectCreate, format, result.Number());
+    YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectCreate, "error %x in %s", result.Number(), lpszFunction);
     return true;
 }
 
@@ -72,23 +73,23 @@ bool ReadInputCount(ObjectId blockTypeId, unsigned short transId, int& nInputCou
 void SetInputCount(ObjectId objectId, unsigned short transId)
 {
     IEC_OBJECT_TYPE kind;
-    if (CallFailed(ReadObjectType(objectId, kind, transId), "error %x in iec_ObjectTypeGet") ||
+    if (CallFailed(ReadObjectType(objectId, kind, transId), "iec_ObjectTypeGet") ||
         kind != IEC_OBJ_FUNCTION_BLOCK)
         return;
 
     ObjectId blockTypeId = 0;
-    if (CallFailed(EngineResult(iec_BlockTypeGet(objectId, &blockTypeId, transId)), "error %x in iec_BlockTypeGet"))
+    if (CallFailed(EngineResult(iec_BlockTypeGet(objectId, &blockTypeId, transId)), "iec_BlockTypeGet"))
         return;
     Iec_FunctionBlockType blockType = {};
     if (CallFailed(EngineResult(iec_FunctionBlockTypeRead(blockTypeId, &blockType, transId)),
-               "error %x in iec_FunctionBlockTypeRead") ||
+                   "iec_FunctionBlockTypeRead") ||
         blockType.hasVariableInputCount == 0)
         return;
 
     Iec_FunctionBlock block = {};
     Iec_BlockInfo blockInfo = {};
     if (CallFailed(EngineResult(iec_FunctionBlockRead(objectId, &block, &blockInfo, transId)),
-               "error %x in iec_FunctionBlockRead"))
+                   "iec_FunctionBlockRead"))
         return;
 
     int nInputCount = 0;
