@@ -8,7 +8,7 @@
 namespace {
 
 // The window property that names a window's CWnd.
-const char PERMANENT_PROPERTY[] = "classlib.CWnd";
+const char kPermanentProperty[] = "classlib.CWnd";
 
 } // namespace
 
@@ -28,7 +28,7 @@ CWnd::~CWnd()
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
-    return hWnd ? static_cast<CWnd*>(::GetPropA(hWnd, PERMANENT_PROPERTY)) : nullptr;
+    return hWnd ? static_cast<CWnd*>(::GetPropA(hWnd, kPermanentProperty)) : nullptr;
 }
 
 void CWnd::SetPermanent(HWND hWnd, CWnd* pWnd)
@@ -36,9 +36,9 @@ void CWnd::SetPermanent(HWND hWnd, CWnd* pWnd)
     if (!hWnd)
         return;
     if (pWnd)
-        ::SetPropA(hWnd, PERMANENT_PROPERTY, pWnd);
+        ::SetPropA(hWnd, kPermanentProperty, pWnd);
     else
-        ::RemovePropA(hWnd, PERMANENT_PROPERTY);
+        ::RemovePropA(hWnd, kPermanentProperty);
 }
 
 BOOL CWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
