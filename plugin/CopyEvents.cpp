@@ -13,7 +13,7 @@
 #include "EngineRetry.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
-#include "ObjectEvents.h"
+#include "ObjectChangedParameters.h"
 #include "Trace.h"
 #include "k4chrtfn.h"
 #include "k4livfns.h"
