@@ -20,9 +20,19 @@ set(QOR_WARNINGS -Wall -Wextra)
 set(QOR_DEFINES WIN32 _WINDOWS STRICT WINVER=0x0601 _WIN32_WINNT=0x0601 NOMINMAX
                 QOR_POINTER_BITS=${QOR_POINTER_BITS})
 
+# Source paths as the code sees them (__FILE__ in exception texts, which the user
+# reads in the error box) and as the debug information names them: relative to
+# the checkout, "plugin/MenuCommands.cpp", wherever the checkout lies. The build
+# folder (files generated there, the compiler's working folder) reads
+# "build/<its name>", as a build folder of the checkout does, wherever it lies;
+# the compiler tries the later map first.
+get_filename_component(QOR_BUILD_NAME ${CMAKE_BINARY_DIR} NAME)
+set(QOR_PATH_MAPS -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+                  -ffile-prefix-map=${CMAKE_BINARY_DIR}=build/${QOR_BUILD_NAME})
+
 # Compile settings of our own code.
 function(qor_target_defaults target)
-  target_compile_options(${target} PRIVATE ${QOR_WARNINGS})
+  target_compile_options(${target} PRIVATE ${QOR_WARNINGS} ${QOR_PATH_MAPS})
   target_compile_definitions(${target} PRIVATE ${QOR_DEFINES})
 endfunction()
 

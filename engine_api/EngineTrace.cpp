@@ -7,6 +7,7 @@
 #include "DataTypeTables.h"
 #include "EngineBinding.h"
 #include "KvLogClient.h"
+#include "classlib/format.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const std::size_t kFunctionLineSize = 200;
 const std::size_t kParamLineSize = 256;
 
 // msvcrt's formatter; a cut line is terminated here.
-void FormatBounded(char* line, std::size_t size, const char* format, ...)
+QOR_PRINTF_FORMAT(3, 4) void FormatBounded(char* line, std::size_t size, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -29,7 +30,7 @@ const char* direction(bool out)
 }
 
 // Logs "  IN: name = " (or "OUT:") and the value as valueFormat formats it.
-void LogParamLine(const char* name, bool out, const char* valueFormat, ...)
+QOR_PRINTF_FORMAT(3, 4) void LogParamLine(const char* name, bool out, const char* valueFormat, ...)
 {
     char line[kParamLineSize];
     FormatBounded(line, sizeof(line), "  %s %s = ", direction(out), name);
@@ -84,7 +85,11 @@ void TraceEngineEnd(const char* function, EngineErrorId rc)
     const std::uint32_t severity = errorIdSeverity(rc);
     const char* marks = severity == 0 ? "#" : severity == 0x10000 ? "##" : "#####";
     char line[kFunctionLineSize];
+    // The log's own format: its precision makes the 0 flag idle, as the compiler says.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
     FormatBounded(line, sizeof(line), "END %s %sERROR_ID=0x%05.5X", function, marks, number);
+#pragma GCC diagnostic pop
     g_engineTraceDb.Log(line);
 }
 
@@ -123,7 +128,11 @@ void TraceValue32(const char* name, const std::uint32_t* value, bool out)
 {
     if (!value)
         return LogParamLine(name, out, "NULL");
+    // The log's own format: its precision makes the 0 flag idle, as the compiler says.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
     LogParamLine(name, out, "0x%08.8lX", static_cast<unsigned long>(*value));
+#pragma GCC diagnostic pop
 }
 
 const char* EngineModeName(std::uint32_t mode)

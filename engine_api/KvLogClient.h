@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "classlib/format.h"
+
 // Size of the transform's output buffer: the marker and a line of up to 1,024 bytes.
 const std::size_t kKvLogTransformBufferSize = 1100;
 // Size of the buffer that KvLogClient::Printf formats into.
@@ -33,7 +35,7 @@ public:
     KvLogClient& operator=(const KvLogClient&) = delete;
 
     // Formats (wvsprintfA, at most kKvLogPrintfBufferSize bytes) and logs; a null format logs "???".
-    void Printf(const char* format, ...);
+    QOR_PRINTF_FORMAT(2, 3) void Printf(const char* format, ...);
     // Binds the library on first use and hands the transformed text to it.
     void Log(const char* text);
 

@@ -21,7 +21,7 @@ struct TableEntry
 
 // The exports the host calls. A new export is one entry: its name and its
 // parameters in the order of the export, with the types of Exports.h.
-const TableEntry EXPORT_TABLE[] = {
+const TableEntry kExportTable[] = {
     {"UVX_Initialize", "int ()"},
     {"UVX_Uninitialize", "int ()"},
     {"SpecButtonFunc", "void ()"},
@@ -68,9 +68,9 @@ const TableEntry EXPORT_TABLE[] = {
 };
 
 // Argument words the host passes to every call (see Invoke).
-const size_t MAX_WORDS = 20;
+const size_t kMaxWords = 20;
 // Words of a 64-bit id: two stack words on x86 (low first), one slot on x64.
-const size_t ID_WORDS = sizeof(unsigned long long) / sizeof(ArgWord);
+const size_t kIdWords = sizeof(unsigned long long) / sizeof(ArgWord);
 // Bytes before and behind every buffer and array that the host watches for writes, and what it fills them with.
 const size_t kGuardBytes = 256;
 const unsigned char kGuardByte = 0xA5;
@@ -133,9 +133,9 @@ ExportInfo ParseEntry(const TableEntry& entry)
         if (Trim(item).empty())
             continue;
         info.params.push_back(ParseParam(info.name, Trim(item)));
-        words += info.params.back().type == ParamType::Id ? ID_WORDS : 1;
+        words += info.params.back().type == ParamType::Id ? kIdWords : 1;
     }
-    if (words > MAX_WORDS)
+    if (words > kMaxWords)
         throw ScriptError(info.name + ": more argument words than the host passes");
     return info;
 }
@@ -234,7 +234,7 @@ const std::vector<ExportInfo>& Exports()
 {
     static const std::vector<ExportInfo> exports = [] {
         std::vector<ExportInfo> all;
-        for (const TableEntry& entry : EXPORT_TABLE)
+        for (const TableEntry& entry : kExportTable)
             all.push_back(ParseEntry(entry));
         return all;
     }();
@@ -303,7 +303,7 @@ ExportCall::ExportCall(const ExportInfo& info, const std::vector<Word>& args, co
                 id = context.resolveId(value);
             if (!isNumber)
                 slot.shown = ShownPath(value);
-            for (size_t i = 0; i < ID_WORDS; ++i)
+            for (size_t i = 0; i < kIdWords; ++i)
                 m_words.push_back(static_cast<ArgWord>(id >> (8 * sizeof(ArgWord) * i)));
             break;
         }
@@ -364,14 +364,14 @@ int ExportCall::Invoke(FARPROC entry)
 {
     // Every export is cdecl (on x64 the one calling convention): the caller
     // removes the arguments, so passing more words than an export reads is
-    // harmless. The host passes MAX_WORDS words, the export's own first and
+    // harmless. The host passes kMaxWords words, the export's own first and
     // zeros after them.
     typedef int(__cdecl * AnyExport)(ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord,
                                      ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord, ArgWord,
                                      ArgWord, ArgWord);
-    static_assert(MAX_WORDS == 20, "AnyExport takes MAX_WORDS words");
+    static_assert(kMaxWords == 20, "AnyExport takes kMaxWords words");
     std::vector<ArgWord> w = m_words;
-    w.resize(MAX_WORDS, 0);
+    w.resize(kMaxWords, 0);
     AnyExport call = reinterpret_cast<AnyExport>(reinterpret_cast<void*>(entry));
     int status = 1;
     // An exception that a stand-in threw may pass through the export.

@@ -57,18 +57,18 @@ const std::map<std::string, std::vector<int>>& StatusTable()
 }
 
 // The engine's results of a failed call: its module number and the error number.
-const unsigned long long ENGINE_MODULE = 0x9DAull << 40;
-const unsigned long long FAILED = ENGINE_MODULE | 0x201FF;   // an internal failure
-const unsigned long long BUSY = ENGINE_MODULE | 0x20125;
+const unsigned long long kEngineModule = 0x9DAull << 40;
+const unsigned long long kFailed = kEngineModule | 0x201FF;   // an internal failure
+const unsigned long long kBusy = kEngineModule | 0x20125;
 
 // Engine functions that give the module a number, not a result: never failed.
-const std::set<std::string> NOT_FAILED = {"gl_ErrorIdGet", "gl_ErrorHandler"};
+const std::set<std::string> kNotFailed = {"gl_ErrorIdGet", "gl_ErrorHandler"};
 
 // Changed objects shown in a run's line; the rest are counted.
-const size_t SHOWN_CHANGES = 6;
+const size_t kShownChanges = 6;
 
 // How long a rerun's dialog may stay open after the script's actions.
-const DWORD RERUN_DIALOG_TIMEOUT_MS = 1000;
+const DWORD kRerunDialogTimeoutMs = 1000;
 
 bool IsPointer(ParamType type)
 {
@@ -190,14 +190,14 @@ void Sweep::AfterCall(const SweptCall& call)
 
     std::map<std::string, unsigned> seen;
     for (const LibraryCall& engineCall : call.calls) {
-        if (engineCall.library != "engine" || engineCall.kind != "call" || NOT_FAILED.count(engineCall.function))
+        if (engineCall.library != "engine" || engineCall.kind != "call" || kNotFailed.count(engineCall.function))
             continue;
         const std::string& function = engineCall.function;
         const unsigned nth = ++seen[function];
         const std::string name = function + "#" + std::to_string(nth);
-        Run(call, name + " failed", call.args, {{function, nth, FAILED}});
-        Run(call, name + " busy once", call.args, {{function, nth, BUSY}});
-        Run(call, name + " busy twice", call.args, {{function, nth, BUSY}, {function, nth + 1, BUSY}});
+        Run(call, name + " failed", call.args, {{function, nth, kFailed}});
+        Run(call, name + " busy once", call.args, {{function, nth, kBusy}});
+        Run(call, name + " busy twice", call.args, {{function, nth, kBusy}, {function, nth + 1, kBusy}});
     }
     for (const Param& param : call.info.params) {
         if (!IsPointer(param.type))
@@ -242,7 +242,7 @@ void Sweep::Run(const SweptCall& call, const std::string& label, const std::vect
     // A fault can keep a dialog open after the script's actions (a refused OK):
     // it is cancelled after a short wait.
     const DWORD timeout = m_answerer.Timeout();
-    m_answerer.SetTimeout(RERUN_DIALOG_TIMEOUT_MS);
+    m_answerer.SetTimeout(kRerunDialogTimeoutMs);
     Arm(call.info.name, label);
     const int status = again.Invoke(call.entry);
     Disarm();
@@ -263,10 +263,10 @@ void Sweep::Run(const SweptCall& call, const std::string& label, const std::vect
     } else {
         const std::vector<std::string> differences = Differences(m_beforeObjects, after);
         changeText = "changed:";
-        for (size_t i = 0; i < differences.size() && i < SHOWN_CHANGES; ++i)
+        for (size_t i = 0; i < differences.size() && i < kShownChanges; ++i)
             changeText += (i ? ", " : " ") + differences[i];
-        if (differences.size() > SHOWN_CHANGES)
-            changeText += " and " + std::to_string(differences.size() - SHOWN_CHANGES) + " more";
+        if (differences.size() > kShownChanges)
+            changeText += " and " + std::to_string(differences.size() - kShownChanges) + " more";
     }
     ++m_runs;
     if (again.Escaped().empty())

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char USAGE[] =
+const char kUsage[] =
     "usage: qorhost [--trace] [--calls] [--keep-going] [--sweep [--run-limit=SECONDS]] SCRIPT\n"
     "  --trace       print the module's trace lines of every step\n"
     "  --calls       print the calls of the stand-ins and the engine of every step\n"
@@ -38,12 +38,12 @@ int main(int argc, char** argv)
         else if (argv[i][0] != '-' && !script)
             script = argv[i];
         else {
-            std::cout << USAGE;
+            std::cout << kUsage;
             return 2;
         }
     }
     if (!script) {
-        std::cout << USAGE;
+        std::cout << kUsage;
         return 2;
     }
     try {

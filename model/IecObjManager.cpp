@@ -77,7 +77,8 @@ CIecObjManager* CIecObjManager::GetInstance()
         YAV::CCriticalSectionLock lock(registry.lock);
         registry.managers.emplace(threadId, manager.get());
     }
-    YAV::Trace(YAV::TRACE_LEVEL_INFO, "CIecObjManager.::GetInstance()", "instance for thread %x created", threadId);
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, "CIecObjManager.::GetInstance()", "instance for thread %x created",
+               static_cast<unsigned>(threadId));
     return manager.release();
 }
 
@@ -88,7 +89,7 @@ void CIecObjManager::ClearAllInstances()
     for (auto& entry : registry.managers) {
         entry.second->Clear_i();
         YAV::Trace(YAV::TRACE_LEVEL_INFO, "CIecObjManager::Clear_i()", "instance for thread %x cleared",
-                   entry.first);
+                   static_cast<unsigned>(entry.first));
     }
 }
 
@@ -100,7 +101,7 @@ void CIecObjManager::DeleteInstance()
         delete entry.second;
         entry.second = nullptr;
         YAV::Trace(YAV::TRACE_LEVEL_INFO, "CIecObjManager::DeleteInstance()", "instance for thread %x deleted",
-                   entry.first);
+                   static_cast<unsigned>(entry.first));
     }
     registry.managers.clear();
 }

@@ -13,7 +13,7 @@
 #include "EngineRetry.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
-#include "ObjectEvents.h"
+#include "ObjectChangedParameters.h"
 #include "Trace.h"
 #include "k4chrtfn.h"
 #include "k4livfns.h"
@@ -269,16 +269,18 @@ int ObjectCopyPost(HWND hParentWindow, ObjectId cpuId, ObjectId oldParentId, Obj
     return kUvxDone;
 }
 
-// The block type and task copies: nothing to do once the checks pass.
+// The block type and task copies: nothing to do once the checks pass. The
+// parameter line names the copied object's id lpszIdName.
 int NothingToCopy(const char* lpszExport, HWND hParentWindow, ObjectId cpuId, ObjectId destinationCpuId,
-                  ObjectId objectId, unsigned short* pResult, unsigned short transId, const char* lpszFormat)
+                  ObjectId objectId, unsigned short* pResult, unsigned short transId, const char* lpszIdName)
 {
     if (!CheckAppVersion(hParentWindow))
         return kUvxFailed;
     if (!CheckCpuDataVersion(cpuId, transId))
         return kUvxFailed;
-    YAV::Trace(YAV::TRACE_LEVEL_INFO, lpszExport, lpszFormat, HwndValue(hParentWindow), cpuId, destinationCpuId,
-               objectId, transId);
+    YAV::Trace(YAV::TRACE_LEVEL_INFO, lpszExport,
+               "hParentWindow = 0x%08X, cpuId = %I64d, destinationCpuId = %I64d, %s = %I64d, transId = %hu",
+               HwndValue(hParentWindow), cpuId, destinationCpuId, lpszIdName, objectId, transId);
     if (pResult)
         *pResult = 0;
     return kUvxDone;
@@ -311,9 +313,7 @@ extern "C" int __cdecl UVX_BlockTypeCopy(HWND hParentWindow, unsigned __int64 cp
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return RunExportBarrier("UVX_BlockTypeCopy", [&] {
         return NothingToCopy("UVX_BlockTypeCopy", hParentWindow, cpuId, destinationCpuId, blockTypeId, pResult,
-                             transId,
-                             "hParentWindow = 0x%08X, cpuId = %I64d, destinationCpuId = %I64d, blockTypeId = %I64d, "
-                             "transId = %hu");
+                             transId, "blockTypeId");
     });
 }
 
@@ -323,7 +323,6 @@ extern "C" int __cdecl UVX_TaskCopy(HWND hParentWindow, unsigned __int64 cpuId, 
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return RunExportBarrier("UVX_TaskCopy", [&] {
         return NothingToCopy("UVX_TaskCopy", hParentWindow, cpuId, destinationCpuId, taskId, pResult, transId,
-                             "hParentWindow = 0x%08X, cpuId = %I64d, destinationCpuId = %I64d, taskId = %I64d, "
-                             "transId = %hu");
+                             "taskId");
     });
 }

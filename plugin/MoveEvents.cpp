@@ -9,7 +9,7 @@
 #include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
-#include "ObjectEvents.h"
+#include "ObjectChangedParameters.h"
 #include "Trace.h"
 #include "k4chrtfn.h"
 

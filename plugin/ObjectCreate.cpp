@@ -1,5 +1,5 @@
-// Events around single objects: a new object (an extensible block takes the
-// input count of its block type's record), a block's dialog and a chart's help.
+// The event of a new object: an extensible block takes the input count of its
+// block type's record.
 #include <cstdint>
 
 #include "BlobBlockType.h"
@@ -16,16 +16,13 @@ namespace {
 const char kObjectCreate[] = "UVX_ObjectCreate";
 const UINT kIdsCommandFailed = 8500;
 
-// The words of the block dialog records that the module clears.
-const unsigned short kFirstClearedWord = 6;
-const unsigned short kLastClearedWord = 11;
-
-// Traces a failed engine call; true when it failed.
-bool CallFailed(const EngineResult& result, const char* format)
+// Traces a failed call of the engine function lpszFunction as "error %x in <function>";
+// true when it failed.
+bool CallFailed(const EngineResult& result, const char* lpszFunction)
 {
     if (result.Succeeded())
         return false;
-    YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectCreate, format, result.Number());
+    YAV::Trace(YAV::TRACE_LEVEL_ERROR, kObjectCreate, "error %x in %s", result.Number(), lpszFunction);
     return true;
 }
 
@@ -72,23 +69,23 @@ bool ReadInputCount(ObjectId blockTypeId, unsigned short transId, int& nInputCou
 void SetInputCount(ObjectId objectId, unsigned short transId)
 {
     IEC_OBJECT_TYPE kind;
-    if (CallFailed(ReadObjectType(objectId, kind, transId), "error %x in iec_ObjectTypeGet") ||
+    if (CallFailed(ReadObjectType(objectId, kind, transId), "iec_ObjectTypeGet") ||
         kind != IEC_OBJ_FUNCTION_BLOCK)
         return;
 
     ObjectId blockTypeId = 0;
-    if (CallFailed(EngineResult(iec_BlockTypeGet(objectId, &blockTypeId, transId)), "error %x in iec_BlockTypeGet"))
+    if (CallFailed(EngineResult(iec_BlockTypeGet(objectId, &blockTypeId, transId)), "iec_BlockTypeGet"))
         return;
     Iec_FunctionBlockType blockType = {};
     if (CallFailed(EngineResult(iec_FunctionBlockTypeRead(blockTypeId, &blockType, transId)),
-               "error %x in iec_FunctionBlockTypeRead") ||
+                   "iec_FunctionBlockTypeRead") ||
         blockType.hasVariableInputCount == 0)
         return;
 
     Iec_FunctionBlock block = {};
     Iec_BlockInfo blockInfo = {};
     if (CallFailed(EngineResult(iec_FunctionBlockRead(objectId, &block, &blockInfo, transId)),
-               "error %x in iec_FunctionBlockRead"))
+                   "iec_FunctionBlockRead"))
         return;
 
     int nInputCount = 0;
@@ -121,41 +118,6 @@ int ObjectCreate(HWND hParentWindow, ObjectId cpuId, ObjectId parentId, ObjectId
     return kUvxDone;
 }
 
-// Word k of a block dialog record, 0 for a record that is not there.
-unsigned short Word(const unsigned short* pWords, unsigned short sizeSelect, unsigned short k)
-{
-    return pWords && sizeSelect > k ? pWords[k] : 0;
-}
-
-int BlockDialog(HWND hParentWindow, ObjectId cpuId, ObjectId objectId, unsigned short sizeSelect,
-                unsigned short* pOffline, unsigned short* pOnline, unsigned short transId)
-{
-    if (!CheckAppVersion(hParentWindow) || !CheckCpuDataVersion(cpuId, transId))
-        return kUvxFailed;
-    YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_BlockDialog",
-               "hParentWindow = 0x%08X, cpuId = %I64d, objectId = %I64d, sizeSelect = %hu, *pOffline = %hu, "
-               "*pOnline = %hu, transId = %hu",
-               HwndValue(hParentWindow), cpuId, objectId, sizeSelect, Word(pOffline, sizeSelect, 0),
-               Word(pOnline, sizeSelect, 0), transId);
-    for (unsigned short k = kFirstClearedWord; k <= kLastClearedWord && k < sizeSelect; ++k) {
-        if (pOffline)
-            pOffline[k] = 0;
-        if (pOnline)
-            pOnline[k] = 0;
-    }
-    return kUvxDone;
-}
-
-int ChartHelp(HWND hParentWindow, ObjectId cpuId, ObjectId chartId)
-{
-    if (!CheckAppVersion(hParentWindow))
-        return kUvxFailed;
-    YAV::Trace(YAV::TRACE_LEVEL_INFO, "UVX_ChartHelp", "hParentWindow = 0x%08X, cpuId = %I64d, chartId = %I64d, ",
-               HwndValue(hParentWindow), cpuId, chartId);
-    // Not handled: the host shows its own help.
-    return kUvxFurther;
-}
-
 } // namespace
 
 extern "C" int __cdecl UVX_ObjectCreate(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 parentId,
@@ -164,20 +126,4 @@ extern "C" int __cdecl UVX_ObjectCreate(HWND hParentWindow, unsigned __int64 cpu
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return RunExportBarrier(kObjectCreate,
                             [&] { return ObjectCreate(hParentWindow, cpuId, parentId, objectId, transId); });
-}
-
-extern "C" int __cdecl UVX_BlockDialog(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 objectId,
-                                       unsigned short sizeSelect, unsigned short* pOffline, unsigned short* pOnline,
-                                       unsigned short transId)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier("UVX_BlockDialog", [&] {
-        return BlockDialog(hParentWindow, cpuId, objectId, sizeSelect, pOffline, pOnline, transId);
-    });
-}
-
-extern "C" int __cdecl UVX_ChartHelp(HWND hParentWindow, unsigned __int64 cpuId, unsigned __int64 chartId)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return RunExportBarrier("UVX_ChartHelp", [&] { return ChartHelp(hParentWindow, cpuId, chartId); });
 }

@@ -5,6 +5,8 @@
 
 #include "CriticalSection.h"
 
+#include "classlib/format.h"
+
 #include <windows.h>
 
 #include <cstdarg>
@@ -34,10 +36,10 @@ class ITrace
 public:
     virtual ~ITrace() = default;
     virtual void TraceException(const CException& e, int level) = 0;
-    virtual void Trace(int level, const char* function, const char* format, va_list args) = 0;
+    QOR_PRINTF_FORMAT(4, 0) virtual void Trace(int level, const char* function, const char* format, va_list args) = 0;
     // Note: a single non-const char* argument would pick the va_list overload;
     // pass texts from outside as Trace(level, function, "%s", text) with a const text.
-    virtual void Trace(int level, const char* function, const char* format, ...) = 0;
+    QOR_PRINTF_FORMAT(4, 5) virtual void Trace(int level, const char* function, const char* format, ...) = 0;
 };
 
 // Writes to the trace library; opens its trace on the first call and tries
@@ -54,13 +56,13 @@ public:
     // its method) under its source file.
     void TraceException(const CException& e, int level) override;
     // Formats into 1023 characters at most; sends nothing without a function.
-    void Trace(int level, const char* function, const char* format, va_list args) override;
-    void Trace(int level, const char* function, const char* format, ...) override;
+    QOR_PRINTF_FORMAT(4, 0) void Trace(int level, const char* function, const char* format, va_list args) override;
+    QOR_PRINTF_FORMAT(4, 5) void Trace(int level, const char* function, const char* format, ...) override;
 
 private:
     void Open();
     void Close();
-    void Trace_i(int level, const char* function, const char* format, va_list args);
+    QOR_PRINTF_FORMAT(4, 0) void Trace_i(int level, const char* function, const char* format, va_list args);
 
     // The library's view of the trace; its address goes to init and de-init.
     struct HandleRecord
@@ -87,8 +89,8 @@ void SetTrace(ITrace* pITrace);
 void ClearTrace();
 
 // Trace through the installed instance; nothing without one. Raise nothing.
-void Trace(int level, const char* function, const char* format, ...);
-void TraceV(int level, const char* function, const char* format, va_list args);
+QOR_PRINTF_FORMAT(3, 4) void Trace(int level, const char* function, const char* format, ...);
+QOR_PRINTF_FORMAT(3, 0) void TraceV(int level, const char* function, const char* format, va_list args);
 void TraceException(const CException& e, int level);
 
 // The module's own resource handle (before the language library replaced it)

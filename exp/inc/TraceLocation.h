@@ -6,6 +6,8 @@
 
 #include "k4tracer.h"
 
+#include "classlib/format.h"
+
 class CTraceLocation
 {
 public:
@@ -15,7 +17,7 @@ public:
         text[0] = '\0';
     }
 
-    void Trace(const char* format, ...);
+    QOR_PRINTF_FORMAT(2, 3) void Trace(const char* format, ...);
 
     char text[512];        // receives the location prefix
     int level;             // set before each trace

@@ -134,6 +134,16 @@ TEST_P(NullPointerTest, IsReportedAndAnsweredWithOne)
     EXPECT_EQ("An internal error occurred while the command was carried out.", box.Control(6601).text);
     EXPECT_NE(std::string::npos, box.Control(6602).text.find(std::string("Invalid argument exception: ") + c.text))
         << box.Control(6602).text;
+    // The detail ends with the throw's file as the checkout names it, wherever the module was built.
+    const std::string detail = box.Control(6602).text;
+    const std::string file = "\nplugin/MenuCommands.cpp(";
+    const size_t at = detail.rfind(file);
+    ASSERT_NE(std::string::npos, at) << detail;
+    EXPECT_EQ(std::string("Error: Invalid argument exception: ") + c.text, detail.substr(0, at));
+    const std::string line = detail.substr(at + file.size());
+    EXPECT_TRUE(line.size() > 1 && line.back() == ')' &&
+                line.find_first_not_of("0123456789") == line.size() - 1)
+        << detail;
     EXPECT_EQ(c.summary ? 1u : 0u, K4CF_Control()->CallsOf("K4QOR_LogSummary").size());
     EXPECT_TRUE(OnlineCalls().empty() || OnlineCalls() == std::vector<std::string>{"IsInTestMode"});
 }

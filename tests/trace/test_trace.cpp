@@ -128,6 +128,8 @@ TEST(Trace, SetTraceRefusesNull)
         FAIL() << "no exception";
     } catch (const YAV::CInvalidArgException& e) {
         EXPECT_EQ("Invalid argument exception: <pITrace< must be a valid interface pointer", e.GetMessage());
+        // The throw's file as the checkout names it, wherever the module was built.
+        EXPECT_EQ("exp/src/Trace.cpp", e.GetFile());
     }
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 // Style bits of a dialog item that the control's window takes over.
-const DWORD CONTROL_STYLE_MASK = WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_DISABLED | WS_BORDER;
+const DWORD kControlStyleMask = WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_DISABLED | WS_BORDER;
 
 [[noreturn]] void ThrowDispatchFailure(HRESULT hr, EXCEPINFO& info)
 {
@@ -347,7 +347,7 @@ HRESULT COleControlSite::CreateControl(REFCLSID clsid, HWND hParent, const RECT&
     }
     ::SetWindowLongPtrA(m_hWndCtrl, GWLP_ID, static_cast<LONG_PTR>(nID));
     const DWORD style = static_cast<DWORD>(::GetWindowLongA(m_hWndCtrl, GWL_STYLE));
-    const DWORD newStyle = (style & ~CONTROL_STYLE_MASK) | (dwStyle & CONTROL_STYLE_MASK);
+    const DWORD newStyle = (style & ~kControlStyleMask) | (dwStyle & kControlStyleMask);
     if (newStyle != style) {
         ::SetWindowLongA(m_hWndCtrl, GWL_STYLE, static_cast<LONG>(newStyle));
         ::SetWindowPos(m_hWndCtrl, nullptr, 0, 0, 0, 0,

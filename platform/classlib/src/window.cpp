@@ -1,8 +1,24 @@
+// A CWnd and its window: destruction, the window's state and messages, and the
+// message map of its commands; the buttons and static controls.
 #include "classlib/window.h"
 
 #include "classlib/occ.h"
 
 #include <vector>
+
+CWnd::~CWnd()
+{
+    if (m_pCtrlSite) {
+        COleControlSite* pSite = m_pCtrlSite;
+        pSite->DestroyControl();
+        if (m_pCtrlSite == pSite) {
+            m_pCtrlSite = nullptr;
+            pSite->Release();
+        }
+    }
+    if (m_pfnSuper)
+        UnsubclassWindow();
+}
 
 HWND CWnd::Detach()
 {

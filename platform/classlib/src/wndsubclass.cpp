@@ -1,34 +1,19 @@
-// Subclassed windows and the ActiveX controls of CWnd.
+// Subclassed windows: a window bound to its CWnd by a window property, its
+// messages routed through WindowProc until it is destroyed.
 #include "classlib/window.h"
 
-#include "classlib/module.h"
 #include "classlib/occ.h"
-#include "classlib/olevariant.h"
 
 namespace {
 
 // The window property that names a window's CWnd.
-const char PERMANENT_PROPERTY[] = "classlib.CWnd";
+const char kPermanentProperty[] = "classlib.CWnd";
 
 } // namespace
 
-CWnd::~CWnd()
-{
-    if (m_pCtrlSite) {
-        COleControlSite* pSite = m_pCtrlSite;
-        pSite->DestroyControl();
-        if (m_pCtrlSite == pSite) {
-            m_pCtrlSite = nullptr;
-            pSite->Release();
-        }
-    }
-    if (m_pfnSuper)
-        UnsubclassWindow();
-}
-
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
-    return hWnd ? static_cast<CWnd*>(::GetPropA(hWnd, PERMANENT_PROPERTY)) : nullptr;
+    return hWnd ? static_cast<CWnd*>(::GetPropA(hWnd, kPermanentProperty)) : nullptr;
 }
 
 void CWnd::SetPermanent(HWND hWnd, CWnd* pWnd)
@@ -36,75 +21,9 @@ void CWnd::SetPermanent(HWND hWnd, CWnd* pWnd)
     if (!hWnd)
         return;
     if (pWnd)
-        ::SetPropA(hWnd, PERMANENT_PROPERTY, pWnd);
+        ::SetPropA(hWnd, kPermanentProperty, pWnd);
     else
-        ::RemovePropA(hWnd, PERMANENT_PROPERTY);
-}
-
-BOOL CWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                  UINT nID)
-{
-    if (m_hWnd)
-        return FALSE;
-    HWND hWnd = ::CreateWindowExA(0, lpszClassName, lpszWindowName ? lpszWindowName : "", dwStyle | WS_CHILD,
-                                  rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                  pParentWnd ? pParentWnd->m_hWnd : nullptr,
-                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), AfxGetInstanceHandle(),
-                                  nullptr);
-    if (!hWnd)
-        return FALSE;
-    if (!SubclassWindow(hWnd)) {
-        ::DestroyWindow(hWnd);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CWnd::CreateControl(REFCLSID clsid, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                         UINT nID)
-{
-    return CreateControl(clsid, lpszWindowName, dwStyle, rect, pParentWnd ? pParentWnd->m_hWnd : nullptr, nID);
-}
-
-BOOL CWnd::CreateControl(REFCLSID clsid, LPCSTR, DWORD dwStyle, const RECT& rect, HWND hParentWnd, UINT nID)
-{
-    if (m_hWnd || m_pCtrlSite || !hParentWnd)
-        return FALSE;
-    COleControlSite* pSite = nullptr;
-    if (FAILED(COleControlSite::CreateSite(&pSite)))
-        return FALSE;
-    if (FAILED(pSite->CreateControl(clsid, hParentWnd, rect, nID, dwStyle)) ||
-        !SubclassWindow(pSite->GetControlWindow())) {
-        pSite->DestroyControl();
-        pSite->Release();
-        return FALSE;
-    }
-    m_pCtrlSite = pSite;
-    return TRUE;
-}
-
-void CWnd::AttachControlSite(COleControlSite* pSite)
-{
-    if (pSite)
-        pSite->AddRef();
-    if (m_pCtrlSite)
-        m_pCtrlSite->Release();
-    m_pCtrlSite = pSite;
-}
-
-void CWnd::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...)
-{
-    if (!m_pCtrlSite)
-        AfxThrowOleException(E_UNEXPECTED);
-    va_list argList;
-    va_start(argList, pbParamInfo);
-    try {
-        m_pCtrlSite->InvokeHelperV(dwDispID, wFlags, vtRet, pvRet, pbParamInfo, argList);
-    } catch (...) {
-        va_end(argList);
-        throw;
-    }
-    va_end(argList);
+        ::RemovePropA(hWnd, kPermanentProperty);
 }
 
 BOOL CWnd::SubclassWindow(HWND hWnd)

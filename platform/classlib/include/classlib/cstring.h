@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <string>
 
+#include "classlib/format.h"
+
 class CString
 {
 public:
@@ -57,8 +59,8 @@ public:
     // Ends buffer access: the length is nNewLength, or up to the first NUL when -1.
     void ReleaseBuffer(int nNewLength = -1);
 
-    void Format(const char* format, ...);
-    void FormatV(const char* format, va_list args);
+    QOR_PRINTF_FORMAT(2, 3) void Format(const char* format, ...);
+    QOR_PRINTF_FORMAT(2, 0) void FormatV(const char* format, va_list args);
 
     // Loads a string resource from the current resource handle.
     BOOL LoadString(UINT nID);
@@ -83,5 +85,5 @@ inline bool operator!=(const char* a, const CString& b) { return !(b == a); }
 inline bool operator<(const CString& a, const CString& b) { return a.str() < b.str(); }
 
 // printf-style formatting with the C runtime's formatter (%I64d, %I64x, %hu work).
-std::string FormatStringV(const char* format, va_list args);
-std::string FormatString(const char* format, ...);
+QOR_PRINTF_FORMAT(1, 0) std::string FormatStringV(const char* format, va_list args);
+QOR_PRINTF_FORMAT(1, 2) std::string FormatString(const char* format, ...);

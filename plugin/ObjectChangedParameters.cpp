@@ -1,4 +1,4 @@
-#include "ObjectEvents.h"
+#include "ObjectChangedParameters.h"
 
 CString ObjectChangedParameters(ObjectId cpuId, ObjectId oldParentId, ObjectId oldObjectId, ObjectId newObjectId)
 {
