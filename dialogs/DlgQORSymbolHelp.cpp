@@ -15,6 +15,7 @@
 #include "ModelaException.h"
 #include "QOR_SymbolHelpCallBack.h"
 #include "StringEx.h"
+#include "VekChartRefresh.h"
 #include "k4chrtfn.h"
 
 #include "classlib/ddx.h"

@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "DlgVekMessageBox.h"
+#include "CompilerKeyWords.h"
 #include "Exceptions.h"
 #include "IQORSymbolHelpDialog.h"
 #include "SmartFree.h"

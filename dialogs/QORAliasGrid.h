@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ComHolder.h"
-#include "HostComInterfaces.h"
+#include "VekAccess.h"
 
 #include "classlib/cstring.h"
 #include "k4gridwnd.h"

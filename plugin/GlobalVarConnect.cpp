@@ -16,7 +16,7 @@
 #include "EngineResult.h"
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
-#include "HostComInterfaces.h"
+#include "VekAccess.h"
 #include "IecObjManager.h"
 #include "IecVek.h"
 #include "InvalidArgException.h"

@@ -14,6 +14,7 @@
 #include "QOR_SymbolHelpCallBack.h"
 #include "QOR_SymbolHelpWrapper.h"
 #include "SymbolHelpSide.h"
+#include "VekAccess.h"
 #include "k4symbrw_control.h"
 #include "k4vekacc_control.h"
 #include "q9sim.h"

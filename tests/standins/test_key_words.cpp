@@ -6,7 +6,7 @@
 
 #include "ComHolder.h"
 #include "ComTest.h"
-#include "HostComInterfaces.h"
+#include "CompilerKeyWords.h"
 #include "k4qwtkw_control.h"
 #include "standinkit.h"
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "HostComInterfaces.h"
+#include "SymbolBrowser.h"
 
 namespace k4sb {
 
