@@ -21,7 +21,7 @@ struct State
     State();
 
     comkit::StandIn standIn;
-    comkit::ThreadTexts texts;
+    standinkit::ThreadTexts texts;
     std::mutex mutex;
     std::vector<Symbol> table;
     SymbolBrowser* current = nullptr;   // the control created last, while it lives

@@ -23,15 +23,13 @@
 #include "standinkit.h"
 #include "standinkit/Guarded.h"
 #include "standinkit/Signature.h"
+#include "standinkit/ThreadTexts.h"
 
 namespace comkit {
 
 using Json = nlohmann::ordered_json;
 
-// UTF-16 and UTF-8 texts.
-std::string Utf8(const std::wstring& wide);
-std::wstring Wide(const std::string& utf8);
-// Wide texts as UTF-8 for the record; null gives JSON null.
+// Wide and ANSI texts as UTF-8 for the record (standinkit/Text.h); null gives JSON null.
 Json JsonText(const wchar_t* psz);
 Json JsonText(const char* psz);
 // An HRESULT as the record writes it: "0x80004005".
@@ -44,18 +42,6 @@ Json PointeeJson(T* const* pp)
 {
     return pp ? PointerJson(*pp) : Json();
 }
-
-// Texts handed out to a thread, each valid until the thread's next one (no
-// thread_local objects in a DLL).
-class ThreadTexts
-{
-public:
-    const char* Keep(std::string text);
-
-private:
-    std::mutex m_mutex;
-    std::map<DWORD, std::string> m_texts;
-};
 
 class StandIn
 {
@@ -198,7 +184,7 @@ private:
     std::multimap<std::string, Fault> m_faults;
     std::map<std::string, HRESULT> m_refused;
     std::vector<Json> m_calls;
-    ThreadTexts m_texts;
+    standinkit::ThreadTexts m_texts;
     const std::string m_library;
 };
 
