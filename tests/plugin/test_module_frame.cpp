@@ -228,7 +228,7 @@ TEST_F(LifecycleTest, SpecButtonFuncDoesNothing)
     QOR_EXPORT(SpecButtonFunc)();
     EXPECT_EQ(lines, k4tracer_LineCount());
     EXPECT_EQ(chartCalls, K4CF_Control()->calls.size());
-    EXPECT_EQ(0, k4livfns_CallCount(nullptr));
+    EXPECT_TRUE(qortest::CallLog::OfLibrary("k4livfns").empty());
 }
 
 } // namespace
