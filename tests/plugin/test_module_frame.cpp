@@ -13,6 +13,8 @@
 
 namespace {
 
+using qortest::CallLog;
+using qortest::LoggedCall;
 using qortest::ModuleTest;
 
 class LifecycleTest : public ModuleTest
@@ -89,12 +91,11 @@ TEST_F(LifecycleTest, StartUpLoadsTheLanguageLibraryAndUnloadFreesIt)
 TEST_F(LifecycleTest, LoadRefuseInitializeUninitializeUnload)
 {
     // Start-up: the grid kit is started for the class library 0x600, with defaults.
-    ASSERT_EQ(1, k4gridkit_InitCount());
-    K4GRIDKIT_INIT_CALL init = {};
-    ASSERT_TRUE(k4gridkit_GetInitCall(0, &init));
-    EXPECT_EQ(0x600u, init.version);
-    EXPECT_TRUE(init.languageIsNull && init.pathIsNull);
-    EXPECT_EQ(0, k4gridkit_TerminateCount());
+    const std::vector<LoggedCall> inits = CallLog::Of("GXInit", "k4gridkit");
+    ASSERT_EQ(1u, inits.size());
+    EXPECT_EQ(0x600, inits[0].In("nLibraryVersion"));
+    EXPECT_TRUE(inits[0].In("pszLanguage").is_null() && inits[0].In("pszPath").is_null());
+    EXPECT_EQ(0u, CallLog::Count("GXForceTerminate", "k4gridkit"));
 
     // Before UVX_Initialize every version check refuses, silently.
     UINT32 available = 77;
@@ -135,7 +136,7 @@ TEST_F(LifecycleTest, LoadRefuseInitializeUninitializeUnload)
     EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
 
     Unload();
-    EXPECT_EQ(1, k4gridkit_TerminateCount());
+    EXPECT_EQ(1u, CallLog::Count("GXForceTerminate", "k4gridkit"));
     EXPECT_EQ(0, k4gridkit_IsStarted());
     EXPECT_EQ(nullptr, GetModuleHandleA("k4plugrs.dll"));
 }
@@ -228,7 +229,7 @@ TEST_F(LifecycleTest, SpecButtonFuncDoesNothing)
     QOR_EXPORT(SpecButtonFunc)();
     EXPECT_EQ(lines, k4tracer_LineCount());
     EXPECT_EQ(chartCalls, K4CF_Control()->calls.size());
-    EXPECT_TRUE(qortest::CallLog::OfLibrary("k4livfns").empty());
+    EXPECT_TRUE(CallLog::OfLibrary("k4livfns").empty());
 }
 
 } // namespace
