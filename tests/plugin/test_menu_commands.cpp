@@ -130,7 +130,7 @@ TEST_P(NullPointerTest, IsReportedAndAnsweredWithOne)
     EXPECT_EQ("An internal error occurred while the command was carried out.", box.Control(6601).text);
     EXPECT_NE(std::string::npos, box.Control(6602).text.find(std::string("Invalid argument exception: ") + c.text))
         << box.Control(6602).text;
-    EXPECT_EQ(c.summary ? 1u : 0u, K4CF_Control()->CallsOf("K4QOR_LogSummary").size());
+    EXPECT_EQ(c.summary ? 1u : 0u, CallLog::Count("K4QOR_LogSummary"));
     EXPECT_TRUE(OnlineCalls().empty() || OnlineCalls() == std::vector<std::string>{"IsInTestMode"});
 }
 
@@ -400,17 +400,17 @@ TEST_F(MenuTest, CommandsRefuseACpuWhoseDataVersionDoesNotFit)
     EXPECT_EQ(1, QOR_EXPORT(UVX_OnChartMenuItem)(m_hWindow, m_cpuId, 3, 0, m_chartId, 1, &update, TRANS_ID));
     EXPECT_EQ(9u, update);
     EXPECT_TRUE(OnlineCalls().empty());
-    std::vector<K4ChrtFnCall> checks = K4CF_Control()->CallsOf("K4QOR_CheckDataVersion");
+    const std::vector<LoggedCall> checks = CallLog::Of("K4QOR_CheckDataVersion");
     ASSERT_EQ(3u, checks.size());
-    for (const K4ChrtFnCall& check : checks)
-        EXPECT_EQ("77", check.args[1]) << "the host's transaction id";
+    for (const LoggedCall& check : checks)
+        EXPECT_EQ(77, check.In("transId")) << "the host's transaction id";
 
     // The getters and checks do not ask for the data version.
     UINT32 available = 0, id = 0, flag = 0, active = 0;
     char text[50];
     EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemGetV6_1)(m_hWindow, m_cpuId, 3, 0, &available, text, &id, &flag));
     EXPECT_EQ(0, QOR_EXPORT(UVX_ChartMenuItemContextCheck)(m_hWindow, m_cpuId, 3, 0, m_chartId, 1, &active, 1));
-    EXPECT_EQ(3u, K4CF_Control()->CallsOf("K4QOR_CheckDataVersion").size());
+    EXPECT_EQ(3u, CallLog::Count("K4QOR_CheckDataVersion"));
 }
 
 TEST_F(MenuTest, EveryMenuExportRefusesWhenTheEngineVersionDoesNotFit)
