@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CallLog.h"
 #include "ComTest.h"
 #include "DialogHost.h"
 #include "DialogWatcher.h"
@@ -84,7 +83,6 @@ protected:
     static nlohmann::json ChartAliases();
 
     qortest::DialogHost host;   // first: the thread's windows on its own desktop
-    qortest::CallLog callLog;   // the calls of the stand-ins, on while the test runs
     ObjectId cpuId = 0;
 };
 

@@ -147,7 +147,6 @@ void StandIn::Reset()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_faults.clear();
     m_refused.clear();
-    m_calls.clear();
 }
 
 bool StandIn::AddFault(const char* pszMethod, HRESULT hr, DWORD status, unsigned nth)
@@ -206,37 +205,6 @@ bool StandIn::IsRefused(const std::string& cls, HRESULT& hr)
         return false;
     hr = it->second;
     return true;
-}
-
-void StandIn::Record(Json entry)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_calls.push_back(std::move(entry));
-}
-
-const char* StandIn::CallsText()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Json all = Json::array();
-    for (const Json& entry : m_calls)
-        all.push_back(entry);
-    return m_texts.Keep(all.dump());
-}
-
-int StandIn::CallCount(const char* pszMethod)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    int n = 0;
-    for (const Json& entry : m_calls)
-        if (entry.contains("method") && (!pszMethod || entry["method"] == pszMethod))
-            ++n;
-    return n;
-}
-
-void StandIn::ClearCalls()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_calls.clear();
 }
 
 Json JsonText(const wchar_t* psz)
