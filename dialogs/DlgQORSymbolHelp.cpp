@@ -18,6 +18,7 @@
 #include "QOR_SymbolHelpCallBack.h"
 #include "StringEx.h"
 #include "SymbolHelpRules.h"
+#include "VekChartRefresh.h"
 #include "k4chrtfn.h"
 
 #include "classlib/ddx.h"

@@ -13,7 +13,8 @@
 
 #include "ComHolder.h"
 #include "EngineTypes.h"
-#include "HostComInterfaces.h"
+#include "SymbolBrowser.h"
+#include "VekAccess.h"
 #include "IQORSymbolHelpDialog.h"
 #include "QORAliasGrid.h"
 #include "QOR_SymbolHelpWrapper.h"

@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
-#include "HostComInterfaces.h"
+#include "SymbolBrowser.h"
 
 #include "classlib/window.h"
 

@@ -10,6 +10,7 @@
 
 #include "DialogMessage.h"
 #include "DlgVekMessageBox.h"
+#include "CompilerKeyWords.h"
 #include "Exceptions.h"
 #include "HostCall.h"
 #include "IQORSymbolHelpDialog.h"

@@ -15,8 +15,8 @@
 #include <windows.h>
 
 #include "ComHolder.h"
-#include "HostComInterfaces.h"
 #include "QORAliasList.h"
+#include "VekAccess.h"
 
 #include "classlib/cstring.h"
 #include "k4gridwnd.h"

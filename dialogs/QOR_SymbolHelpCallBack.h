@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "HostComInterfaces.h"
+#include "SymbolBrowser.h"
 #include "IQORSymbolHelpDialog.h"
 
 #include "classlib/atlcom.h"

@@ -1,6 +1,6 @@
 #include "QOR_SymbolHelpWrapper.h"
 
-#include "HostComInterfaces.h"
+#include "SymbolBrowser.h"
 #include "IQORSymbolHelpDialog.h"
 
 #include "classlib/occ.h"

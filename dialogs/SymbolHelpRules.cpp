@@ -5,7 +5,7 @@
 
 #include "EngineRecords.h"
 #include "EngineTypes.h"
-#include "HostComInterfaces.h"
+#include "SymbolBrowser.h"
 #include "IQORSymbolHelpDialog.h"
 
 namespace symbolhelp {

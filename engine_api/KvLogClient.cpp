@@ -5,10 +5,6 @@
 
 namespace {
 
-const char kLogLibrary[] = "KV_LOG.DLL";
-const char kLogEventFunction[] = "kvlog_logEventV2";
-const unsigned char kStateAccepted = 2;
-
 const char kMarker[] = "@3#C3";
 const std::size_t kMarkerLength = sizeof(kMarker) - 1;
 // Longest input that fits the output behind the marker, with the NUL.
@@ -124,14 +120,14 @@ void KvLogClient::Printf(const char* format, ...)
 
 bool KvLogClient::Bind()
 {
-    HMODULE library = LoadLibraryA(kLogLibrary);
+    HMODULE library = LoadLibraryA(kKvLogLibraryName);
     if (!library) {
         Disable();
         return false;
     }
     m_library.store(library, std::memory_order_release);
-    auto event = reinterpret_cast<EventFunction>(
-        reinterpret_cast<void*>(GetProcAddress(library, kLogEventFunction)));
+    auto event = reinterpret_cast<PFN_kvlog_logEventV2>(
+        reinterpret_cast<void*>(GetProcAddress(library, kKvLogEventFunctionName)));
     if (!event) {
         Disable();
         return false;
@@ -148,7 +144,7 @@ void KvLogClient::Log(const char* text)
         return;
     if (!m_event.load(std::memory_order_acquire) && !Bind())
         return;
-    EventFunction event = m_event.load(std::memory_order_acquire);
+    PFN_kvlog_logEventV2 event = m_event.load(std::memory_order_acquire);
     if (m_transform) {
         char transformed[kKvLogTransformBufferSize];
         m_transform(text, transformed);
@@ -156,7 +152,7 @@ void KvLogClient::Log(const char* text)
     } else {
         event(m_name, text, this);
     }
-    if (m_state != kStateAccepted)
+    if (m_state != kKvLogStateAccepted)
         Disable();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "classlib/format.h"
+#include "kvlog.h"
 
 // Size of the transform's output buffer: the marker and a line of up to 1,024 bytes.
 const std::size_t kKvLogTransformBufferSize = 1100;
@@ -43,8 +44,6 @@ public:
     const char* ChannelName() const { return m_name; }
 
 private:
-    typedef void(__cdecl* EventFunction)(const char* channel, const char* text, void* client);
-
     void Init();
     bool Bind();
     void Disable() { m_enabled.store(0, std::memory_order_relaxed); }
@@ -52,7 +51,7 @@ private:
     // First byte of the object: the library writes 2 here when it accepted a line.
     unsigned char m_state;
     std::atomic<HMODULE> m_library;
-    std::atomic<EventFunction> m_event;
+    std::atomic<PFN_kvlog_logEventV2> m_event;
     std::atomic<unsigned char> m_enabled;
     KvLogTransform m_transform;
     char m_name[50];

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "DialogDriver.h"
-#include "HostComInterfaces.h"
+#include "CompilerKeyWords.h"
+#include "SymbolBrowser.h"
+#include "VekAccess.h"
+#include "VekChartRefresh.h"
 #include "standinkit/Call.h"
 
 namespace standinkit {

@@ -17,7 +17,7 @@
 #include "ExportFrame.h"
 #include "ExtFuncs.h"
 #include "HostCall.h"
-#include "HostComInterfaces.h"
+#include "VekAccess.h"
 #include "IecObjManager.h"
 #include "IecVek.h"
 #include "InvalidArgException.h"

@@ -1,4 +1,4 @@
-// Stand-in of the online-function library: configured answers, recorded calls.
+// Stand-in of the online-function library: configured answers; its calls go to the call log.
 #include "k4livfns_control.h"
 
 #include <cstring>
@@ -6,7 +6,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "standinkit/Call.h"
 
@@ -32,7 +31,6 @@ struct State
     std::set<unsigned long long> testModeCpus;
     std::map<std::string, int> enabled;
     std::map<std::string, RESPONSE> responses;
-    std::vector<K4LIVFNS_CALL> calls;
 };
 
 State& S()
@@ -51,17 +49,9 @@ bool IsFunction(const char* function)
     return false;
 }
 
-// Records one call; answers the function's response. The caller holds the lock.
-RESPONSE Record(const char* function, HWND hParent, unsigned long long cpuId, unsigned long long objectId,
-                unsigned short transId)
+// The function's response. The caller holds the lock.
+RESPONSE ResponseOf(const std::string& function)
 {
-    K4LIVFNS_CALL call = {};
-    std::strncpy(call.function, function, sizeof call.function - 1);
-    call.hParent = hParent;
-    call.cpuId = cpuId;
-    call.objectId = objectId;
-    call.transId = transId;
-    S().calls.push_back(call);
     auto it = S().responses.find(function);
     return it == S().responses.end() ? RESPONSE_OK : it->second;
 }
@@ -74,7 +64,7 @@ RESPONSE AskEnabled(const standinkit::Function& function, HWND hParent, unsigned
     {
         std::lock_guard<std::mutex> lock(S().mutex);
         const char* name = function.Name().c_str();
-        response = Record(name, hParent, cpuId, objectId, transId);
+        response = ResponseOf(name);
         if (pEnabled) {
             auto it = S().enabled.find(name);
             *pEnabled = it == S().enabled.end() ? 1 : it->second;
@@ -90,7 +80,7 @@ RESPONSE Command(const standinkit::Function& function, HWND hParent, unsigned lo
     RESPONSE response;
     {
         std::lock_guard<std::mutex> lock(S().mutex);
-        response = Record(function.Name().c_str(), hParent, cpuId, objectId, transId);
+        response = ResponseOf(function.Name());
     }
     return call.Return(response);
 }
@@ -103,7 +93,6 @@ bool __stdcall IsInTestMode(unsigned __int64 cpuId)
     bool bOn;
     {
         std::lock_guard<std::mutex> lock(S().mutex);
-        Record("IsInTestMode", nullptr, cpuId, 0, 0);
         bOn = S().testModeCpus.count(cpuId) != 0;
     }
     return call.Return(bOn);
@@ -141,7 +130,6 @@ void k4livfns_Reset(void)
     S().testModeCpus.clear();
     S().enabled.clear();
     S().responses.clear();
-    S().calls.clear();
 }
 
 void k4livfns_SetTestMode(unsigned long long cpuId, int on)
@@ -170,25 +158,6 @@ int k4livfns_SetResponse(const char* function, int response)
     std::lock_guard<std::mutex> lock(S().mutex);
     S().responses[function] = static_cast<RESPONSE>(response);
     return 0;
-}
-
-int k4livfns_CallCount(const char* function)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    int n = 0;
-    for (const K4LIVFNS_CALL& call : S().calls)
-        if (!function || std::strcmp(call.function, function) == 0)
-            ++n;
-    return n;
-}
-
-int k4livfns_GetCall(int index, K4LIVFNS_CALL* call)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    if (!call || index < 0 || index >= static_cast<int>(S().calls.size()))
-        return 0;
-    *call = S().calls[static_cast<size_t>(index)];
-    return 1;
 }
 
 } // extern "C"

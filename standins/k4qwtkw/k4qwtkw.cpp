@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "HostComInterfaces.h"
+#include "CompilerKeyWords.h"
 #include "comkit/Registration.h"
 #include "comkit/StandIn.h"
 #include "k4qwtkw_control.h"

@@ -3,7 +3,6 @@
 #include "k4setlib_control.h"
 
 #include <cstring>
-#include <cwchar>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -73,12 +72,7 @@ struct State
 {
     std::mutex mutex;
     unsigned long successCode = 0;
-    int settingCalls = 0;
-    int lastLocation = 0;
-    int lastBase = 0;
-    std::wstring lastPath;
     std::set<HKEY> openKeys;
-    REGSAM lastAccess = 0;
     int failQueryIn = 0;
     LONG failQueryError = 0;
     DWORD inflatedSize = 0;
@@ -117,13 +111,6 @@ struct Place
 
 LONG Resolve(const k4tl::SettingPath& path, Place& place)
 {
-    {
-        std::lock_guard<std::mutex> lock(S().mutex);
-        ++S().settingCalls;
-        S().lastLocation = path.GetLocation();
-        S().lastBase = path.GetBase();
-        S().lastPath = path.GetPath();
-    }
     switch (path.GetLocation()) {
     case k4tl::LOCATION_MACHINE:
     case k4tl::LOCATION_DIAGNOSTICS:
@@ -374,7 +361,6 @@ LONG WINAPI _Q9RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM 
     standinkit::Call call(kRegOpen, hKey, lpSubKey, ulOptions, samDesired, phkResult);
     LONG error = RegOpenKeyExA(hKey, lpSubKey, ulOptions, samDesired, phkResult);
     std::lock_guard<std::mutex> lock(S().mutex);
-    S().lastAccess = samDesired;
     if (error == ERROR_SUCCESS && phkResult)
         S().openKeys.insert(*phkResult);
     return call.Return(error);
@@ -404,11 +390,6 @@ void k4setlib_Reset(void)
 {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().successCode = 0;
-    S().settingCalls = 0;
-    S().lastLocation = 0;
-    S().lastBase = 0;
-    S().lastPath.clear();
-    S().lastAccess = 0;
     S().failQueryIn = 0;
     S().failQueryError = 0;
     S().inflatedSize = 0;
@@ -421,34 +402,10 @@ void k4setlib_SetSuccessCode(unsigned long code)
     S().successCode = code;
 }
 
-int k4setlib_SettingCallCount(void)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().settingCalls;
-}
-
-int k4setlib_GetLastSetting(int* location, int* base, wchar_t* path, int size)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    if (location)
-        *location = S().lastLocation;
-    if (base)
-        *base = S().lastBase;
-    if (path && size > 0)
-        std::swprintf(path, static_cast<size_t>(size), L"%ls", S().lastPath.c_str());
-    return S().settingCalls > 0;
-}
-
 int k4setlib_OpenKeyCount(void)
 {
     std::lock_guard<std::mutex> lock(S().mutex);
     return static_cast<int>(S().openKeys.size());
-}
-
-REGSAM k4setlib_LastOpenAccess(void)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().lastAccess;
 }
 
 void k4setlib_FailQuery(int nth, LONG error)

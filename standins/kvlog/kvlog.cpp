@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <type_traits>
 
+#include "kvlog.h"
 #include "standinkit.h"
 #include "standinkit/Call.h"
 
@@ -145,6 +147,8 @@ KVLOG_EVENT_EXPORT void __cdecl kvlog_logEventV2(const char* channel, const char
     call.Note("state", state);
     call.Return();
 }
+static_assert(std::is_same<decltype(&kvlog_logEventV2), PFN_kvlog_logEventV2>::value,
+              "kvlog_logEventV2 as its callers bind it");
 
 __declspec(dllexport) void __cdecl kvlogctl_Reset()
 {

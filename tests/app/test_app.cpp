@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "CallLog.h"
 #include "DialogWatcher.h"
 #include "QORDllApp.h"
 #include "Trace.h"
@@ -55,6 +56,7 @@ protected:
         return watcher.Seen();
     }
 
+    qortest::CallLog m_calls;
     TestApp app;
 };
 
@@ -85,11 +87,11 @@ TEST_F(AppTest, StartUpTakesTheHelpFilePathOfTheChartLibrary)
 {
     ASSERT_NE(nullptr, app.m_pszHelpFilePath);   // the class library's default
     ASSERT_TRUE(app.InitInstance());
-    std::vector<K4ChrtFnCall> calls = K4CF_Control()->CallsOf("K4QOR_SetHelpFileName");
+    const std::vector<qortest::LoggedCall> calls = m_calls.Of("K4QOR_SetHelpFileName");
     ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ("k4qormhx", calls[0].args[0]);
+    EXPECT_EQ("k4qormhx", calls[0].In("lpszBaseName"));
     ASSERT_NE(nullptr, app.m_pszHelpFilePath);
-    EXPECT_EQ(calls[0].args[1], app.m_pszHelpFilePath);
+    EXPECT_EQ(qortest::AnsiText(calls[0].Out("lpszPath")), app.m_pszHelpFilePath);
     app.ExitInstance();
 }
 

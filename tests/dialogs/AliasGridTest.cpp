@@ -163,8 +163,7 @@ void AliasGridTest::Open(int maxNameLength)
     ASSERT_EQ(S_OK, access->GetIdObject(chart, &dialog->chartId));
     dialog->access = access.Get();
     dialog->maxNameLength = maxNameLength;
-    k4vekacc_CallsClear();
-    k4qwtkw_CallsClear();
+    qortest::CallLog::Clear();
     k4tracer_Reset();
     seenAtOpen = watcher.Seen().size();
 
@@ -234,11 +233,11 @@ nlohmann::json AliasGridTest::ChartAliases()
 std::vector<std::string> AliasGridTest::ChangeCalls()
 {
     std::vector<std::string> calls;
-    for (const nlohmann::json& entry : qortest::CallRecord(k4vekacc_Calls())) {
-        const std::string method = entry.value("method", "");
+    for (const qortest::LoggedCall& call : qortest::CallLog::OfLibrary("k4vekacc")) {
+        const std::string method = call.Function();
         if (method == "setAlias")
-            calls.push_back("setAlias(" + entry["args"].value("symbolPath", "") + "," +
-                            entry["args"].value("alias", "") + ")");
+            calls.push_back("setAlias(" + call.In("symbolPath").get<std::string>() + "," +
+                            call.In("alias").get<std::string>() + ")");
         else if (method == "BeginObjectChange" || method == "CommitChanges" || method == "EndObjectChange")
             calls.push_back(method);
     }

@@ -67,9 +67,8 @@ TEST_F(AliasGridSetup, InitSetsTheKitUpAndReadsEveryAliasOfTheChart)
 
     // The chart's object, its alias list, then each alias's symbol path.
     Strings methods;
-    for (const json& entry : qortest::CallRecord(k4vekacc_Calls()))
-        methods.push_back(entry["method"].get<std::string>() +
-                          (entry["args"].contains("alias") ? " " + entry["args"]["alias"].get<std::string>() : ""));
+    for (const qortest::LoggedCall& call : qortest::CallLog::OfLibrary("k4vekacc"))
+        methods.push_back(call.Function() + (call.In("alias").is_string() ? " " + call.AnsiIn("alias") : ""));
     EXPECT_EQ((Strings{"GetObjectAsync", "getAliases", "getAlias Alarm", "getAlias FillLevel", "getAlias Inlet",
                        "getAlias Level_1", "getAlias Tank_Level", "getAlias Valve_In", "getAlias level_2"}),
               methods);
@@ -211,10 +210,10 @@ TEST_F(AliasGridNew, ANewNameBecomesAnAliasOfTheSymbolInOneChange)
     EXPECT_TRUE(Messages().empty());
 
     // The change is the chart's object, by its 16-byte id.
-    for (const json& entry : qortest::CallRecord(k4vekacc_Calls())) {
-        if (entry["method"] != "BeginObjectChange" && entry["method"] != "EndObjectChange")
+    for (const qortest::LoggedCall& call : qortest::CallLog::OfLibrary("k4vekacc")) {
+        if (call.Function() != "BeginObjectChange" && call.Function() != "EndObjectChange")
             continue;
-        const std::string text = entry["args"]["id"].get<std::string>();
+        const std::string text = call.In("id").get<std::string>();
         GUID id = GUID_NULL;
         ASSERT_EQ(S_OK, CLSIDFromString(std::wstring(text.begin(), text.end()).c_str(), &id));
         EXPECT_EQ(chart, k4vekacc_ObjectOf(&id));
@@ -310,9 +309,10 @@ TEST_F(AliasGridNew, TheKeyWordObjectIsAskedAboutTheName)
     Open();
     ShowSymbol(kLevel);
     User({Click(IDC_NEW), Type("Pump"), Key(VK_RETURN)});
-    const std::vector<json> calls = qortest::CallsOf(k4qwtkw_Calls(), "isLangReservedName");
+    const std::vector<qortest::LoggedCall> calls = qortest::CallLog::Of("isLangReservedName", "k4qwtkw");
     ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ(json::parse(R"({"context": "", "name": "Pump"})"), calls[0]["args"]);
+    EXPECT_EQ("", calls[0].In("context"));
+    EXPECT_EQ("Pump", calls[0].In("name"));
 }
 
 TEST_F(AliasGridNew, ARefusedNameCanBeTypedAgain)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CallLog.h"
 #include "DialogHost.h"
 #include "DialogWatcher.h"
 #include "DlgReplaceGlobVar.h"
@@ -27,6 +28,7 @@ protected:
         hTop = host.hTop;
     }
 
+    qortest::CallLog m_calls;
     qortest::DialogHost host;
     HWND hTop = nullptr;
 };
@@ -37,20 +39,22 @@ struct ReplaceCase
     bool answer;                 // of K4QOR_ReplaceGlobVar
     const char* typedOldName;    // nullptr: the user keeps the one shown
     int threadTransactionId;     // -1: the thread has none
-    std::vector<std::string> args;
+    const char* oldName;         // K4QOR_ReplaceGlobVar gets
+    unsigned short transId;
 };
 
 TEST_F(ReplaceGlobVarTest, OkReplacesTheNameAndShowsARefusal)
 {
     const ReplaceCase cases[] = {
-        {"replaced", true, nullptr, -1, {"0x2a00000017", "Motor_1", "Motor_2", "65535"}},
-        {"refused", false, nullptr, -1, {"0x2a00000017", "Motor_1", "Motor_2", "65535"}},
-        {"old name typed", true, "Pump_3", -1, {"0x2a00000017", "Pump_3", "Motor_2", "65535"}},
-        {"thread's transaction", false, nullptr, 0x1234, {"0x2a00000017", "Motor_1", "Motor_2", "4660"}},
+        {"replaced", true, nullptr, -1, "Motor_1", 65535},
+        {"refused", false, nullptr, -1, "Motor_1", 65535},
+        {"old name typed", true, "Pump_3", -1, "Pump_3", 65535},
+        {"thread's transaction", false, nullptr, 0x1234, "Motor_1", 4660},
     };
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.what);
         K4CF_Reset();
+        m_calls.Clear();
         K4CF_Control()->answers.replaceGlobVar = c.answer;
         Modela::CIecObjManager::GetInstance()->Clear();
         if (c.threadTransactionId >= 0)
@@ -79,16 +83,19 @@ TEST_F(ReplaceGlobVarTest, OkReplacesTheNameAndShowsARefusal)
         EXPECT_EQ("Motor_1", seen[0].Control(6706).text);
         EXPECT_EQ("", seen[0].Control(6707).text);
 
-        std::vector<K4ChrtFnCall> calls = K4CF_Control()->CallsOf("K4QOR_ReplaceGlobVar");
+        const std::vector<qortest::LoggedCall> calls = m_calls.Of("K4QOR_ReplaceGlobVar");
         ASSERT_EQ(1u, calls.size());
-        EXPECT_EQ(c.args, calls[0].args);
-        EXPECT_EQ(c.args[1], dialog.m_strOldName.str());
+        const nlohmann::json expected = {
+            {"objectId", 0x2a00000017ull}, {"oldName", c.oldName}, {"newName", "Motor_2"}, {"transId", c.transId}};
+        EXPECT_EQ(expected, calls[0].Ins());
+        EXPECT_EQ(c.oldName, dialog.m_strOldName.str());
         EXPECT_EQ("Motor_2", dialog.m_strNewName.str());
 
         if (!c.answer) {
             const DialogView& box = seen[1];
             EXPECT_EQ("Replace global variable (jres:1210)", box.caption);
-            EXPECT_EQ("The global variable " + c.args[1] + " could not be replaced.", box.Control(6601).text);
+            EXPECT_EQ(std::string("The global variable ") + c.oldName + " could not be replaced.",
+                      box.Control(6601).text);
             EXPECT_EQ("The new name may be in use already or may not be a valid name.", box.Control(6602).text);
             EXPECT_EQ(LoadIconA(nullptr, IDI_HAND), box.Control(6625).icon);
             EXPECT_EQ(hTop, box.owner) << "the top-level owner of the dialog";
@@ -114,7 +121,7 @@ TEST_F(ReplaceGlobVarTest, DialogTakesNoInputWhileItsRefusalIsOpen)
         }
         return qortest::Actions{qortest::Check("the dialog below", [&](const DialogView&) {
                                     dialogEnabledInBox = IsWindowEnabled(hDialog) != FALSE;
-                                    callsInBox = K4CF_Control()->CallsOf("K4QOR_ReplaceGlobVar").size();
+                                    callsInBox = m_calls.Count("K4QOR_ReplaceGlobVar");
                                 }),
                                 qortest::Click(IDOK)};
     });
@@ -125,7 +132,7 @@ TEST_F(ReplaceGlobVarTest, DialogTakesNoInputWhileItsRefusalIsOpen)
     EXPECT_EQ(hTop, watcher.Seen()[1].owner);
     EXPECT_FALSE(dialogEnabledInBox) << "OK of the dialog could run again under its refusal";
     EXPECT_EQ(1u, callsInBox);
-    EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_ReplaceGlobVar").size());
+    EXPECT_EQ(1u, m_calls.Count("K4QOR_ReplaceGlobVar"));
     EXPECT_TRUE(IsWindowEnabled(hTop));
 }
 
@@ -137,7 +144,7 @@ TEST_F(ReplaceGlobVarTest, CancelReplacesNothing)
     DialogWatcher watcher(qortest::Do({qortest::Type(6707, "Motor_2"), qortest::Click(IDCANCEL)}));
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     ASSERT_EQ(1u, watcher.Seen().size());
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_ReplaceGlobVar").empty());
+    EXPECT_EQ(0u, m_calls.Count("K4QOR_ReplaceGlobVar"));
 }
 
 } // namespace

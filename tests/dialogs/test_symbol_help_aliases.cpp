@@ -332,7 +332,7 @@ TEST_F(SymbolHelpAliases, EscapeInTheCellEditorCancelsTheEditNotTheDialog)
                                        ExpectOpen("open"), qortest::Click(IDCANCEL)});
     EXPECT_EQ(IDCANCEL, run.result);
     EXPECT_EQ("LevelHigh,LevelLow", rows) << "the new row went";
-    EXPECT_EQ(0, k4vekacc_CallCount("setAlias"));
+    EXPECT_EQ(0u, qortest::CallLog::Count("setAlias", "k4vekacc"));
 }
 
 TEST_F(SymbolHelpAliases, ANewAliasNeedsASymbolThatIsNoWholeArray)
@@ -416,7 +416,7 @@ TEST_F(SymbolHelpAliases, TheAliasSearchFindsAliasesOfEverySymbol)
     ASSERT_EQ(1u, run.messages.size());
     EXPECT_EQ("Search (jres:1027)", run.messages[0].caption);
     EXPECT_EQ("Nothing matches 'Nothing*'.", run.messages[0].text1);
-    EXPECT_EQ(0, k4symbrw_CallCount("Find")) << "the aliases were searched, not the symbols";
+    EXPECT_EQ(0u, qortest::CallLog::Count("Find", "k4symbrw")) << "the aliases were searched, not the symbols";
 }
 
 TEST_F(SymbolHelpAliases, ClosingAfterAliasChangesRedrawsTheOpenChartEditor)
@@ -440,7 +440,7 @@ TEST_F(SymbolHelpAliases, ClosingAfterAliasChangesRedrawsTheOpenChartEditor)
         SCOPED_TRACE(c.what);
         LoadProject();
         K4CF_Reset();
-        k4vekacc_CallsClear();
+        qortest::CallLog::Clear();
         if (c.openChart) {
             K4CF_Control()->answers.activeChartId = Id(kChart);
             K4CF_Control()->answers.activeChartTitle = "Tank - Chart editor";
@@ -455,18 +455,18 @@ TEST_F(SymbolHelpAliases, ClosingAfterAliasChangesRedrawsTheOpenChartEditor)
         actions.push_back(qortest::Click(c.closeWith));
         const RunResult run = Run(dialog, actions);
         EXPECT_EQ(c.closeWith, run.result);
-        const std::vector<Json> refreshes = qortest::CallsOf(k4vekacc_Calls(), "RefreshChart");
+        const std::vector<qortest::LoggedCall> refreshes = qortest::CallLog::Of("RefreshChart", "k4vekacc");
         ASSERT_EQ(static_cast<size_t>(c.refreshes), refreshes.size());
         if (c.refreshes) {
-            EXPECT_EQ("Tank - Chart editor", refreshes[0]["args"]["title"]);
-            EXPECT_EQ(q9sim_IdText(Id(kChart)), refreshes[0]["args"]["chart"]);
-            EXPECT_EQ(0, refreshes[0]["args"]["reserved"]);
-            EXPECT_EQ(0, refreshes[0]["status"]);
+            EXPECT_EQ("Tank - Chart editor", refreshes[0].In("title"));
+            EXPECT_EQ(q9sim_IdText(Id(kChart)), refreshes[0].In("chart"));
+            EXPECT_EQ(0, refreshes[0].In("reserved"));
+            EXPECT_EQ(0, refreshes[0].Out("status"));
         }
-        const std::vector<K4ChrtFnCall> asked = K4CF_Control()->CallsOf("K4QOR_ActivePlanFromTitle");
+        const std::vector<qortest::LoggedCall> asked = qortest::CallLog::Of("K4QOR_ActivePlanFromTitle");
         ASSERT_EQ(c.createAlias ? 1u : 0u, asked.size());
         if (!asked.empty()) {
-            EXPECT_EQ(FormatString("%p", static_cast<void*>(host.hChild)), asked[0].args[0]) << "the host's window";
+            EXPECT_EQ(qortest::LoggedPointer(host.hChild), asked[0].In("hParent")) << "the host's window";
         }
     }
 }

@@ -29,9 +29,9 @@ using SymbolHelpKeys = SymbolHelpDialogTest;
 
 Json OnlyCall(const char* method)
 {
-    const std::vector<Json> calls = qortest::CallsOf(k4symbrw_Calls(), method);
+    const std::vector<qortest::LoggedCall> calls = qortest::CallLog::Of(method, "k4symbrw");
     EXPECT_EQ(1u, calls.size()) << method;
-    return calls.empty() ? Json() : calls[0]["args"];
+    return calls.empty() ? Json() : calls[0].Ins();
 }
 
 // ---- Set-up ----
@@ -53,9 +53,9 @@ TEST_F(SymbolHelpSetUp, TheBrowserIsInitialisedWithTheRootChartAndShowsTheSymbol
     EXPECT_EQ(Json::parse(R"({"browseType": "REAL", "browse": 4, "accessFilter": 16777216, "typeMask": 67108863,
                               "browseMode": 2, "reserved1": 0, "reserved2": 0})"),
               OnlyCall("ShowSymbols"));
-    const std::vector<K4ChrtFnCall> roots = K4CF_Control()->CallsOf("K4QOR_RootPlanFromVarOrBlock");
+    const std::vector<qortest::LoggedCall> roots = qortest::CallLog::Of("K4QOR_RootPlanFromVarOrBlock");
     ASSERT_EQ(1u, roots.size());
-    EXPECT_EQ("65535", roots[0].args[2]) << "no transaction";
+    EXPECT_EQ(65535, roots[0].In("transId")) << "no transaction";
 
     // Captions from the language library; the icons of the buttons.
     EXPECT_EQ("&Connect", run.opened.Control(IDOK).text);
@@ -77,7 +77,7 @@ TEST_F(SymbolHelpSetUp, TheProjectNameEndsBeforeABackslashAfterItsFirstCharacter
     } cases[] = {{"Plant\\\\Site", "Plant"}, {"\\\\Plant", "\\Plant"}, {"Plant", "Plant"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.project);
-        k4symbrw_CallsClear();
+        qortest::CallLog::Clear();
         ASSERT_EQ(0, q9sim_Update(Id(""), (std::string(R"({"name": ")") + c.project + "\"}").c_str()))
             << q9sim_LastError();
         CDlgQORSymbolHelp dialog(host.hTop);
@@ -101,7 +101,7 @@ TEST_F(SymbolHelpSetUp, TheParameterKindChoosesAccessFilterAndBrowseMode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameter);
-        k4symbrw_CallsClear();
+        qortest::CallLog::Clear();
         CDlgQORSymbolHelp dialog(host.hTop);
         Prepare(dialog, c.parameter);
         Run(dialog, {qortest::Click(IDCANCEL)});
@@ -129,7 +129,7 @@ TEST_F(SymbolHelpSetUp, TheBrowseTypeComesFromTheChartLibraryOrTheDataType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dataType);
-        k4symbrw_CallsClear();
+        qortest::CallLog::Clear();
         K4CF_Control()->answers.typeName = c.typeName;
         CDlgQORSymbolHelp dialog(host.hTop);
         Prepare(dialog, kBlockInput, static_cast<IEC_DATA_TYPE>(c.dataType));
@@ -157,7 +157,7 @@ TEST_F(SymbolHelpSetUp, WithoutTheHostsObjectsTheDialogShowsNoSymbolsAndOkRefuse
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         k4vekacc_Reset();
-        k4symbrw_CallsClear();
+        qortest::CallLog::Clear();
         q9sim_FaultsClear();
         c.fault();
         CDlgQORSymbolHelp dialog(host.hTop);
@@ -165,8 +165,8 @@ TEST_F(SymbolHelpSetUp, WithoutTheHostsObjectsTheDialogShowsNoSymbolsAndOkRefuse
         const RunResult run = Run(dialog, {qortest::Click(IDOK), ExpectOpen("still open"), qortest::Click(IDCANCEL)});
         EXPECT_EQ(IDCANCEL, run.result);
         EXPECT_TRUE(run.problems.empty());
-        EXPECT_EQ(c.initialised ? 1 : 0, k4symbrw_CallCount("Init"));
-        EXPECT_EQ(0, k4symbrw_CallCount("ShowSymbols"));
+        EXPECT_EQ(c.initialised ? 1u : 0u, qortest::CallLog::Count("Init", "k4symbrw"));
+        EXPECT_EQ(0u, qortest::CallLog::Count("ShowSymbols", "k4symbrw"));
         ASSERT_EQ(1u, run.messages.size());
         EXPECT_EQ("Connect global variable (jres:1013)", run.messages[0].caption);
         EXPECT_EQ("OK", run.opened.Control(IDOK).text) << "the set-up ended before the captions";
@@ -246,7 +246,7 @@ TEST_F(SymbolHelpSetUp, TheCommandsSymbolTextPreselectsTheSymbol)
     EXPECT_EQ("Plant.Tank.Level", selected);
     EXPECT_EQ("Name: Tank.Level\r\nPath: _project.Tank.Level\r\nType: REAL    Access: RW\r\nComment: tank level",
               description);
-    const std::vector<Json> asked = qortest::CallsOf(k4symbrw_Calls(), "GetSymbolText");
+    const std::vector<qortest::LoggedCall> asked = qortest::CallLog::Of("GetSymbolText", "k4symbrw");
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ("_project.Tank.Level", asked[0]["text"]);
     EXPECT_EQ(IDOK, run.result) << "the browser has the focus: OK takes its symbol";
@@ -499,7 +499,7 @@ TEST_F(SymbolHelpSearch, TheSymbolSearchTakesTheReducedText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        k4symbrw_CallsClear();
+        qortest::CallLog::Clear();
         CDlgQORSymbolHelp dialog(host.hTop);
         Prepare(dialog, kChartInOut);
         const RunResult run = Run(dialog, {qortest::Type(6689, c.typed), qortest::Click(6686), qortest::Click(IDCANCEL)});
@@ -525,10 +525,10 @@ TEST_F(SymbolHelpSearch, AFoundSymbolIsSelectedInEitherDirection)
     EXPECT_TRUE(run.messages.empty());
     EXPECT_EQ((std::vector<std::string>{"Io.Rack.Valve3", "Io.Valve2"}), selected)
         << "forward from the selection, then backward round the start";
-    const std::vector<Json> finds = qortest::CallsOf(k4symbrw_Calls(), "Find");
+    const std::vector<qortest::LoggedCall> finds = qortest::CallLog::Of("Find", "k4symbrw");
     ASSERT_EQ(2u, finds.size());
-    EXPECT_EQ(1, finds[0]["args"]["direction"]);
-    EXPECT_EQ(0, finds[1]["args"]["direction"]);
+    EXPECT_EQ(1, finds[0].In("direction"));
+    EXPECT_EQ(0, finds[1].In("direction"));
 }
 
 // ---- Keys, help ----
@@ -542,10 +542,10 @@ TEST_F(SymbolHelpKeys, EnterInTheSearchTextAndF3SearchInsteadOfClosing)
                                        ExpectOpen("F3 searched"), qortest::Click(IDCANCEL)});
     EXPECT_EQ(IDCANCEL, run.result);
     EXPECT_TRUE(run.problems.empty()) << run.problems.front();
-    const std::vector<Json> finds = qortest::CallsOf(k4symbrw_Calls(), "Find");
+    const std::vector<qortest::LoggedCall> finds = qortest::CallLog::Of("Find", "k4symbrw");
     ASSERT_EQ(2u, finds.size());
-    EXPECT_EQ("Level", finds[0]["args"]["text"]);
-    EXPECT_EQ("Level", finds[1]["args"]["text"]);
+    EXPECT_EQ("Level", finds[0].In("text"));
+    EXPECT_EQ("Level", finds[1].In("text"));
     EXPECT_TRUE(run.messages.empty());
 }
 
@@ -575,10 +575,11 @@ TEST_F(SymbolHelpKeys, HelpShowsTheTopicAndGivesTheBrowserTheFocus)
                                            browserFocused = view.Control(IDC_QOR_SYMBOL_BROWSER).focused;
                                        }),
                                        qortest::Click(IDCANCEL)});
-    const std::vector<K4ChrtFnCall> helps = K4CF_Control()->CallsOf("K4QOR_ShowHelp");
+    const std::vector<qortest::LoggedCall> helps = qortest::CallLog::Of("K4QOR_ShowHelp");
     ASSERT_EQ(1u, helps.size());
-    EXPECT_EQ((std::vector<std::string>{FormatString("%p", static_cast<void*>(hDialog)), "0", "131184", "1"}),
-              helps[0].args);
+    EXPECT_EQ((Json{{"hWnd", qortest::LoggedPointer(hDialog)}, {"dwReserved", 0}, {"dwHelpContext", 131184},
+                    {"dwCommand", 1}}),
+              helps[0].Ins());
     EXPECT_TRUE(browserFocused);
 }
 

@@ -14,6 +14,7 @@
 #include "QOR_SymbolHelpCallBack.h"
 #include "QOR_SymbolHelpWrapper.h"
 #include "SymbolHelpSide.h"
+#include "VekAccess.h"
 #include "k4symbrw_control.h"
 #include "k4vekacc_control.h"
 #include "q9sim.h"
@@ -99,17 +100,17 @@ TEST_F(SymbolHelpWrapperTest, InitAndShowSymbolsReachTheControlWithTheirArgument
     EXPECT_TRUE(dialog.initialised);
     EXPECT_EQ(project.Get(), projectSeen) << "the control has the access object's project";
 
-    const std::vector<Json> inits = qortest::CallsOf(k4symbrw_Calls(), "Init");
+    const std::vector<qortest::LoggedCall> inits = qortest::CallLog::Of("Init", "k4symbrw");
     ASSERT_EQ(1u, inits.size());
     EXPECT_EQ(Json::parse(R"({"chartName": "Tank", "projectName": "Plant",
                               "chartId": "{00000001-0002-0003-0405-060708090A0B}",
                               "reserved": false, "project": true, "callback": true})"),
-              inits[0]["args"]);
-    const std::vector<Json> shows = qortest::CallsOf(k4symbrw_Calls(), "ShowSymbols");
+              inits[0].Ins());
+    const std::vector<qortest::LoggedCall> shows = qortest::CallLog::Of("ShowSymbols", "k4symbrw");
     ASSERT_EQ(1u, shows.size());
     EXPECT_EQ(Json::parse(R"({"browseType": "ANY", "browse": 4, "accessFilter": 16777216, "typeMask": 134217727,
                               "browseMode": 2, "reserved1": 0, "reserved2": 0})"),
-              shows[0]["args"]);
+              shows[0].Ins());
 }
 
 TEST_F(SymbolHelpWrapperTest, ASelectedSymbolReachesTheDialogThroughTheCallback)
@@ -122,8 +123,8 @@ TEST_F(SymbolHelpWrapperTest, ASelectedSymbolReachesTheDialogThroughTheCallback)
     ASSERT_EQ(2u, dialog.reports.size());
     qortest::ExpectTankLevel(dialog.reports[0]);
     qortest::ExpectValve2(dialog.reports[1]);
-    for (const Json& report : qortest::CallsOf(k4symbrw_Calls(), "OnSymbolChanged"))
-        EXPECT_EQ("0x00000000", report["hr"]);
+    for (const qortest::LoggedCall& report : qortest::CallLog::Of("OnSymbolChanged", "k4symbrw"))
+        EXPECT_EQ("0x00000000", report.Result());
 }
 
 TEST_F(SymbolHelpWrapperTest, TheDialogsSymbolTextPreselectsASymbol)

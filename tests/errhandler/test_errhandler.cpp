@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "CallLog.h"
 #include "DialogWatcher.h"
 #include "Exceptions.h"
 #include "MsgLogDouble.h"
@@ -86,6 +87,7 @@ protected:
         ctx.SetTitleId(510);
     }
 
+    qortest::CallLog m_calls;
     HMODULE hLanguage = nullptr;
     YAV::CTrace trace{22, 6, nullptr};
 };
@@ -180,7 +182,7 @@ TEST_F(ErrHandlerTest, InterfaceFailuresAboveLowWord0x200CountAsReported)
     Prepare(ctx);
     YAV::CComException e(static_cast<HRESULT>(0x80040201), "p->Call()", "com.cpp", 3);
     EXPECT_TRUE(Boxes([&] { CQORErrHandler::HandleError(e, ctx); }).empty());
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_LogSummary").empty());
+    EXPECT_TRUE(m_calls.Of("K4QOR_LogSummary").empty());
     std::vector<qortest::TraceLine> lines = qortest::TraceLines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(4, lines[0].level);
@@ -257,12 +259,13 @@ TEST_F(ErrHandlerTest, SummaryGetsStartAndEndTimeAlsoWhenSilent)
     Prepare(ctx);
     EXPECT_EQ("10:00:00", ctx.GetStartTime());
     EXPECT_TRUE(Boxes([&] { CQORErrHandler::HandleError(ctx); }).empty());
-    std::vector<K4ChrtFnCall> calls = K4CF_Control()->CallsOf("K4QOR_LogSummary");
+    const std::vector<qortest::LoggedCall> calls = m_calls.Of("K4QOR_LogSummary");
     ASSERT_EQ(1u, calls.size());
-    const std::vector<std::string> expected = {FormatString("%p", static_cast<void*>(nullptr)),
-                                               FormatString("%p", static_cast<void*>(hLanguage)), "10:00:00",
-                                               "10:00:05"};
-    EXPECT_EQ(expected, calls[0].args);
+    const nlohmann::json expected = {{"pMsgLog", nullptr},
+                                     {"hLanguage", qortest::LoggedPointer(hLanguage)},
+                                     {"startTime", "10:00:00"},
+                                     {"endTime", "10:00:05"}};
+    EXPECT_EQ(expected, calls[0].Ins());
 }
 
 TEST_F(ErrHandlerTest, ReportWithoutTextShowsTheDefaultTextUnderTheContextTitle)

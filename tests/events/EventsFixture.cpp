@@ -52,8 +52,7 @@ void EventsTest::AddFault(const char* function, std::uint64_t result, unsigned n
 void EventsTest::ForgetCalls()
 {
     q9sim_CallLogClear();
-    std::lock_guard<std::mutex> guard(K4CF_Control()->lock);
-    K4CF_Control()->calls.clear();
+    qortest::CallLog::Clear();
 }
 
 } // namespace eventstest

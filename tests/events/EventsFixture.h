@@ -35,9 +35,9 @@ public:
     {
         return qortest::CountTraceLines(level, function, text);
     }
-    static std::vector<K4ChrtFnCall> ChartCalls(const char* function)
+    static std::vector<qortest::LoggedCall> ChartCalls(const char* function)
     {
-        return K4CF_Control()->CallsOf(function);
+        return qortest::CallLog::Of(function, "k4chrtfn");
     }
 
 protected:

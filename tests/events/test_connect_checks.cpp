@@ -3,8 +3,6 @@
 // message, the warning of an unnamed chart output; and the two notifications.
 #include "EventsFixture.h"
 
-#include <cstdio>
-
 #include "DialogWatcher.h"
 #include "Trace.h"
 
@@ -16,13 +14,6 @@ using blobtest::TextBody;
 using qortest::DialogWatcher;
 
 const unsigned short UNTOUCHED = 77;
-
-std::string IdText(ObjectId id)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", id);
-    return text;
-}
 
 class ConnectTest : public EventsTest
 {
@@ -74,13 +65,13 @@ TEST_P(ConnectVerdicts, OfEachPair)
     unsigned short verdict = UNTOUCHED;
     EXPECT_EQ(c.status, Connectable(c.a, c.b, verdict));
     EXPECT_EQ(c.verdict, verdict);
-    const std::vector<K4ChrtFnCall> calls = ChartCalls("K4QOR_IsCompatible");
+    const std::vector<qortest::LoggedCall> calls = ChartCalls("K4QOR_IsCompatible");
     ASSERT_EQ(c.asksLibrary ? 1u : 0u, calls.size());
     if (c.asksLibrary) {
-        EXPECT_EQ(IdText(m_cpuId), calls[0].args[1]);
-        EXPECT_EQ(IdText(Id(c.a)), calls[0].args[3]);
-        EXPECT_EQ(IdText(Id(c.b)), calls[0].args[4]);
-        EXPECT_EQ(std::to_string(TRANS_ID), calls[0].args[7]);
+        EXPECT_EQ(m_cpuId, calls[0].IdIn("cpuId"));
+        EXPECT_EQ(Id(c.a), calls[0].IdIn("idA"));
+        EXPECT_EQ(Id(c.b), calls[0].IdIn("idB"));
+        EXPECT_EQ(TRANS_ID, calls[0].In("transId"));
     }
     EXPECT_EQ(0u, Calls("iec_BlobWrite"));
 }
@@ -198,7 +189,7 @@ TEST_F(UnnamedOutputTest, WarnsWithNameAndComment)
               watcher.Seen()[0].Control(6601).text);
     EXPECT_EQ("Name the chart output after the comment '@Total'.", watcher.Seen()[0].Control(6602).text);
     ASSERT_EQ(1u, ChartCalls("K4QOR_IsRootPlan").size());
-    EXPECT_EQ(IdText(Id("CPU1/Line/Detail")), ChartCalls("K4QOR_IsRootPlan")[0].args[0]);
+    EXPECT_EQ(Id("CPU1/Line/Detail"), ChartCalls("K4QOR_IsRootPlan")[0].IdIn("chartId"));
     EXPECT_EQ(1u, ChartCalls("K4QOR_IsCompatible").size());
 }
 
@@ -248,11 +239,11 @@ TEST_P(AssignVerdicts, OfEachPair)
     if (c.messages) {
         EXPECT_EQ("The chart variable cannot be assigned to this variable.", watcher.Seen()[0].Control(6601).text);
     }
-    const std::vector<K4ChrtFnCall> calls = ChartCalls("K4QOR_IsCompatible");
+    const std::vector<qortest::LoggedCall> calls = ChartCalls("K4QOR_IsCompatible");
     ASSERT_EQ(c.connectCheck ? 1u : 0u, calls.size());
     if (c.connectCheck) {
-        EXPECT_EQ(IdText(Id(c.exchanged ? c.b : c.a)), calls[0].args[3]);
-        EXPECT_EQ(IdText(Id(c.exchanged ? c.a : c.b)), calls[0].args[4]);
+        EXPECT_EQ(Id(c.exchanged ? c.b : c.a), calls[0].IdIn("idA"));
+        EXPECT_EQ(Id(c.exchanged ? c.a : c.b), calls[0].IdIn("idB"));
     }
 }
 

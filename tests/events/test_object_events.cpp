@@ -4,7 +4,6 @@
 
 #include "Trace.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -14,14 +13,6 @@ using blobtest::Hex;
 using blobtest::RecordBlob;
 
 const char OBJECT_CREATE[] = "UVX_ObjectCreate";
-
-// An id as the chart library's call record shows it.
-std::string IdText(ObjectId id)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", id);
-    return text;
-}
 
 // A block type record with this input count.
 Bytes InputCountBlob(DWORD version, ObjectId typeId, BYTE count)
@@ -130,9 +121,9 @@ TEST_F(ObjectCreateTest, TheParameterTraceAndTheVersionOfTheRootChart)
                                  qortest::HexText(m_chartId) + ",  new objectId " + qortest::HexText(m_blockId);
     EXPECT_EQ(1, Lines(YAV::TRACE_LEVEL_INFO, OBJECT_CREATE, expected));
     ASSERT_EQ(1u, ChartCalls("K4QOR_RootPlanFromVarOrBlock").size());
-    const std::vector<K4ChrtFnCall> checks = ChartCalls("K4QOR_CheckQORVersion");
+    const std::vector<qortest::LoggedCall> checks = ChartCalls("K4QOR_CheckQORVersion");
     ASSERT_EQ(1u, checks.size());
-    EXPECT_EQ(IdText(m_chartId), checks[0].args[2]);
+    EXPECT_EQ(m_chartId, checks[0].IdIn("chartId"));
     EXPECT_TRUE(ChartCalls("K4QOR_SetQORVersion").empty());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CallLog.h"
 #include "DialogHost.h"
 #include "DialogWatcher.h"
 #include "Variants.h"
@@ -211,12 +212,15 @@ TEST_F(MessageBoxTest, ButtonLayoutsShowTheirButtonsAndEndCodes)
 
 TEST_F(MessageBoxTest, HelpOpensTheHelpOfTheMessageAndLeavesTheBoxOpen)
 {
+    qortest::CallLog log;
     EXPECT_EQ(IDOK, Run([] { return DoVekMsgBox(nullptr, 9001, MB_ICONHAND, 0x4000 | 1); }, {IDHELP, IDOK}));
-    std::vector<K4ChrtFnCall> calls = K4CF_Control()->CallsOf("K4QOR_ShowHelp");
+    const std::vector<qortest::LoggedCall> calls = log.Of("K4QOR_ShowHelp");
     ASSERT_EQ(1u, calls.size());
-    const std::vector<std::string> expected = {FormatString("%p", static_cast<void*>(Box().hwnd)), "0",
-                                               FormatString("%lu", 9001ul | 0x30000ul), "1"};
-    EXPECT_EQ(expected, calls[0].args);
+    const nlohmann::json expected = {{"hWnd", qortest::LoggedPointer(Box().hwnd)},
+                                     {"dwReserved", 0},
+                                     {"dwHelpContext", 9001ul | 0x30000ul},
+                                     {"dwCommand", 1}};
+    EXPECT_EQ(expected, calls[0].Ins());
 }
 
 TEST_F(MessageBoxTest, TextAreasFitTheirTexts)

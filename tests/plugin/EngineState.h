@@ -74,18 +74,6 @@ inline std::string IdText(ObjectId id)
     return q9sim_IdText(id);
 }
 
-// An id as the chart function library's call record shows it: "0x" and hex digits.
-inline std::string LibraryId(ObjectId id)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    do {
-        text.insert(text.begin(), digits[id & 15]);
-        id >>= 4;
-    } while (id);
-    return "0x" + text;
-}
-
 // The bytes of a text as the call log shows records: lower-case hex digits.
 inline std::string HexText(const std::string& text)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CallLog.h"
 #include "EngineTypes.h"
 #include "ExtFuncs.h"
 #include "RegistrySandbox.h"
@@ -49,6 +50,8 @@ protected:
     // Writes a DWORD under the module's settings key "\QOR".
     static void SetQorDword(const char* name, DWORD value);
 
+    // The calls of the stand-ins and the engine, from the fixture's start on.
+    CallLog m_calls;
     HMODULE m_hModule = nullptr;
     HWND m_hWindow = nullptr;   // the host's main window
     ObjectId m_cpuId = 0;

@@ -14,8 +14,10 @@
 
 namespace {
 
+using qortest::CallLog;
 using qortest::FormattedLine;
 using qortest::FormattedTraceLines;
+using qortest::LoggedCall;
 
 const unsigned short TRANS_ID = 0x1234;
 
@@ -26,7 +28,7 @@ protected:
     {
         ModuleTest::SetUp();
         Initialize();
-        K4CF_Control()->calls.clear();
+        CallLog::Clear();
     }
 
     int Run(ObjectId cpuId) { return QOR_EXPORT(UVX_ChartContainerInit)(m_hWindow, cpuId, TRANS_ID); }
@@ -34,9 +36,9 @@ protected:
     static std::vector<std::string> Functions()
     {
         std::vector<std::string> names;
-        for (const K4ChrtFnCall& call : K4CF_Control()->calls)
-            if (call.function != "K4QOR_CheckVersionVEK_V70" && call.function != "K4QOR_GetTime")
-                names.push_back(call.function);
+        for (const std::string& name : CallLog::FunctionsOf("k4chrtfn"))
+            if (name != "K4QOR_CheckVersionVEK_V70" && name != "K4QOR_GetTime")
+                names.push_back(name);
         return names;
     }
 
@@ -80,18 +82,15 @@ TEST_F(ChartContainerInitTest, ChecksImportsAndCreatesTheUnitsInOrder)
     EXPECT_EQ((std::vector<std::string>{"K4QOR_CheckResource", "K4QOR_SetQORVersion", "K4QOR_ASTaskImport",
                                         "K4QOR_CheckDataVersion", "K4QOR_ASBlockTypeImport"}),
               Functions());
-    std::vector<K4ChrtFnCall> stamp = K4CF_Control()->CallsOf("K4QOR_SetQORVersion");
+    const std::vector<LoggedCall> stamp = CallLog::Of("K4QOR_SetQORVersion");
     ASSERT_EQ(1u, stamp.size());
-    EXPECT_EQ("0x0", stamp[0].args[2]) << "the CPU's version, no chart";
-    for (const K4ChrtFnCall& call : K4CF_Control()->calls) {
-        if (call.function == "K4QOR_CheckVersionVEK_V70")
+    EXPECT_EQ(0u, stamp[0].IdIn("chartId")) << "the CPU's version, no chart";
+    for (const LoggedCall& call : CallLog::OfLibrary("k4chrtfn")) {
+        if (call.Function() == "K4QOR_CheckVersionVEK_V70")
             continue;
-        auto has = [&](const char* arg) {
-            return std::find(call.args.begin(), call.args.end(), arg) != call.args.end();
-        };
-        EXPECT_TRUE(has("4660")) << call.function << " gets the transaction id";
-        if (call.function != "K4QOR_SetQORVersion") {
-            EXPECT_TRUE(has("true")) << call.function << " may show its message";
+        EXPECT_EQ(TRANS_ID, call.In("transId")) << call.Function() << " gets the transaction id";
+        if (call.Function() != "K4QOR_SetQORVersion") {
+            EXPECT_EQ(true, call.In("bShowMessage")) << call.Function() << " may show its message";
         }
     }
 
@@ -195,7 +194,7 @@ TEST_F(ChartContainerInitTest, ScriptCopyPasteZeroImportsBlockTypes)
     SetQorDword("ScriptCopyPaste", 0);
     K4CF_Control()->answers.taskImport = RESPONSE_FAILED;
     EXPECT_EQ(RESPONSE_OK, Run(m_cpuId)) << "the block-type import's response";
-    EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_ASBlockTypeImport").size());
+    EXPECT_EQ(1u, CallLog::Count("K4QOR_ASBlockTypeImport"));
 }
 
 TEST_F(ChartContainerInitTest, BlockTypeImportResponseIsTheStatusAndUnitsFollow)
@@ -222,6 +221,7 @@ TEST_F(ChartContainerInitTest, RefusedChecksEndWithOne)
     };
     for (const Case& c : cases) {
         K4CF_Reset();
+        CallLog::Clear();
         ObjectId cpuId = m_cpuId;
         c.arrange(cpuId);
         EXPECT_EQ(1, Run(cpuId)) << c.name;

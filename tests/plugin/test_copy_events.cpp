@@ -20,12 +20,13 @@
 namespace {
 
 using qortest::AddFault;
+using qortest::CallLog;
 using qortest::ChildNames;
 using qortest::CommentOf;
 using qortest::EngineCalls;
 using qortest::HexText;
 using qortest::IdText;
-using qortest::LibraryId;
+using qortest::LoggedCall;
 using qortest::ObjectJson;
 using qortest::RecordOf;
 
@@ -99,7 +100,7 @@ protected:
     static void Forget()
     {
         q9sim_CallLogClear();
-        K4CF_Control()->calls.clear();
+        CallLog::Clear();
         k4tracer_Reset();
     }
 
@@ -152,10 +153,12 @@ TEST_F(CopyEventsTest, ChartCopiedToAnotherCpuGetsItsBlockTypesTasksAndGroups)
     EXPECT_EQ(0, CopyPre(m_cpu2, m_cpu2, m_line));
 
     // The block types that the chart's blocks use, also in its sub-chart, and no other.
-    const std::vector<K4ChrtFnCall> imports = K4CF_Control()->CallsOf("K4QOR_CopyBlockTypeImport");
+    const std::vector<LoggedCall> imports = CallLog::Of("K4QOR_CopyBlockTypeImport");
     ASSERT_EQ(1u, imports.size());
-    EXPECT_EQ((std::vector<std::string>{LibraryId(m_line), LibraryId(m_cpu2), LibraryId(m_cpu1), "2069"}),
-              std::vector<std::string>(imports[0].args.begin() + 1, imports[0].args.end()));
+    EXPECT_EQ(m_line, imports[0].IdIn("chartId"));
+    EXPECT_EQ(m_cpu2, imports[0].IdIn("destinationCpuId"));
+    EXPECT_EQ(m_cpu1, imports[0].IdIn("sourceCpuId"));
+    EXPECT_EQ(TRANS_ID, imports[0].In("transId"));
     EXPECT_EQ((std::vector<std::string>{"ADD", "PID"}), ChildNames("CPU2", "functionBlockType"));
     EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectCopyPre", "silent copy or silent import"));
 
@@ -186,9 +189,9 @@ TEST_F(CopyEventsTest, ChartCopiedToAnotherCpuGetsItsBlockTypesTasksAndGroups)
         EXPECT_EQ(group.xmlId, GroupRecord(group.original).GetXMLid()) << "the original keeps its record";
     }
     // The top-level copy is checked as a chart of its own.
-    const std::vector<K4ChrtFnCall> checks = K4CF_Control()->CallsOf("K4QOR_CheckQORVersion");
+    const std::vector<LoggedCall> checks = CallLog::Of("K4QOR_CheckQORVersion");
     ASSERT_EQ(1u, checks.size());
-    EXPECT_EQ("0x0", checks[0].args[2]);
+    EXPECT_EQ(0u, checks[0].IdIn("chartId"));
 }
 
 TEST_F(CopyEventsTest, TaskWriteMeetingTheTransientNumberIsRepeatedOnce)
@@ -248,7 +251,7 @@ TEST_F(CopyEventsTest, ChartCopiedWithinItsCpuWritesTheTasksIntoTheNewParent)
         SCOPED_TRACE(IdText(newParent));
         Forget();
         EXPECT_EQ(0, CopyPre(m_cpu1, newParent, m_line));
-        EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CopyBlockTypeImport").empty());
+        EXPECT_EQ(0u, CallLog::Count("K4QOR_CopyBlockTypeImport"));
         EXPECT_EQ((std::vector<std::string>(3, IdText(newParent))), TaskWriteTargets());
         EXPECT_EQ((std::vector<std::string>{"Fast", "Slow", "Idle"}), Tasks("CPU1"));
     }
@@ -373,7 +376,7 @@ TEST_F(CopyEventsTest, SubChartCopyCarriesNothingOver)
     const ObjectId detail = Id("CPU1/Line/Detail");
     // Into another CPU: no block-type import for a chart inside a chart.
     EXPECT_EQ(0, CopyPre(m_cpu2, m_cpu2, detail));
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CopyBlockTypeImport").empty());
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_CopyBlockTypeImport"));
     EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectCopyPre", "ist SubPlan"));
 
     const ObjectId copy = HostCopy(detail, Id("CPU1/Other"));
@@ -388,10 +391,10 @@ TEST_F(CopyEventsTest, BlockCopyCreatesTheTaskThatRunsItFromItsNameAlone)
     // Inner runs in a group of Slow, which CPU2 lacks.
     const ObjectId inner = Id("CPU1/Line/Detail/Inner");
     EXPECT_EQ(0, CopyPre(m_cpu2, Id("CPU2/Plan"), inner));
-    std::vector<std::string> asked;
-    for (const K4ChrtFnCall& call : K4CF_Control()->CallsOf("K4QOR_GetTaskNamebyObjectId"))
-        asked.push_back(call.args[0]);
-    EXPECT_EQ((std::vector<std::string>{LibraryId(Id("CPU1/Fast")), LibraryId(Id("CPU1/Slow"))}), asked)
+    std::vector<ObjectId> asked;
+    for (const LoggedCall& call : CallLog::Of("K4QOR_GetTaskNamebyObjectId"))
+        asked.push_back(call.IdIn("taskId"));
+    EXPECT_EQ((std::vector<ObjectId>{Id("CPU1/Fast"), Id("CPU1/Slow")}), asked)
         << "the walk ends at the task that holds the block";
     EXPECT_EQ((std::vector<std::string>{"Fast", "Slow"}), Tasks("CPU2"));
     std::vector<unsigned char> expected(104, 0);
@@ -401,7 +404,7 @@ TEST_F(CopyEventsTest, BlockCopyCreatesTheTaskThatRunsItFromItsNameAlone)
     // A block that runs in no task writes none.
     Forget();
     EXPECT_EQ(0, CopyPre(m_cpu2, Id("CPU2/Plan"), Id("CPU1/Line/Spare")));
-    EXPECT_EQ(3u, K4CF_Control()->CallsOf("K4QOR_GetTaskNamebyObjectId").size());
+    EXPECT_EQ(3u, CallLog::Count("K4QOR_GetTaskNamebyObjectId"));
     EXPECT_TRUE(EngineCalls("iec_TaskWrite").empty());
 }
 
@@ -433,7 +436,7 @@ TEST_F(CopyEventsTest, CopyPreRefusesInTestModeAndForAnotherDataVersion)
 {
     k4livfns_SetTestMode(m_cpu2, 1);
     EXPECT_EQ(1, CopyPre(m_cpu2, m_cpu2, m_line));
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CheckDataVersion").empty());
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_CheckDataVersion"));
     k4livfns_SetTestMode(m_cpu2, 0);
 
     K4CF_Control()->answers.dataVersionRefused.insert(m_cpu2);
@@ -452,7 +455,7 @@ TEST_F(CopyEventsTest, CopyPreRunsWithoutVersionCheckAndCopyPostRefusesWithout)
     const ObjectId copy = HostCopy(m_line, m_cpu2);
     Forget();
     EXPECT_EQ(1, CopyPost(m_cpu2, m_cpu1, m_line, copy));
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_RootPlanFromVarOrBlock").empty());
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_RootPlanFromVarOrBlock"));
 }
 
 TEST_F(CopyEventsTest, CopyPostRefusals)
@@ -501,7 +504,7 @@ TEST_F(CopyEventsTest, CopyPostTracesItsParametersUnderItsContext)
     const std::string text = "cpuId = " + HexText(m_cpu2) + ", old parentId = " + HexText(m_cpu1) +
                              ", old objectId " + HexText(m_line) + ", new objectId " + HexText(copy);
     EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectCopyPost", text));
-    EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_GetTime").size()) << "the command context";
+    EXPECT_EQ(1u, CallLog::Count("K4QOR_GetTime")) << "the command context";
 }
 
 TEST_F(CopyEventsTest, BlockTypeAndTaskCopiesOnlyAnswerNothingToDo)
@@ -546,7 +549,7 @@ TEST_F(CopyEventsTest, CopyPreOfAnObjectWhoseKindCannotBeReadDoesNothing)
     EXPECT_EQ(0, CopyPre(m_cpu2, m_cpu2, m_line));
     EXPECT_TRUE(EngineCalls("gl_CpuIdGet").empty());
     EXPECT_TRUE(EngineCalls("iec_TasksGet").empty());
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CopyBlockTypeImport").empty());
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_CopyBlockTypeImport"));
     EXPECT_EQ((std::vector<std::string>{"Fast"}), Tasks("CPU2"));
 }
 
@@ -562,9 +565,9 @@ TEST_F(CopyEventsTest, ChartWhoseSourceCpuIsUnknownCopiesNoTasks)
         EXPECT_EQ(0, CopyPre(m_cpu2, m_cpu2, Id("CPU1/Line")));
         EXPECT_EQ(1u, EngineCalls("gl_CpuIdGet").size());
         // A top-level chart into a CPU that is not its source (0): the block types are imported from 0.
-        const std::vector<K4ChrtFnCall> imports = K4CF_Control()->CallsOf("K4QOR_CopyBlockTypeImport");
+        const std::vector<LoggedCall> imports = CallLog::Of("K4QOR_CopyBlockTypeImport");
         ASSERT_EQ(1u, imports.size());
-        EXPECT_EQ(LibraryId(0), imports[0].args[3]);
+        EXPECT_EQ(0u, imports[0].IdIn("sourceCpuId"));
         EXPECT_TRUE(EngineCalls("iec_TasksGet").empty());
         EXPECT_TRUE(EngineCalls("iec_TaskWrite").empty());
         EXPECT_EQ((std::vector<std::string>{"Fast"}), Tasks("CPU2"));

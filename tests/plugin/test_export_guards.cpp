@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "CallLog.h"
 #include "ExportGuards.h"
 #include "Exceptions.h"
 #include "Trace.h"
@@ -53,6 +54,7 @@ protected:
         return texts;
     }
 
+    qortest::CallLog m_calls;
     YAV::CTrace m_trace{YAV::TRACE_MODULE_ID, YAV::TRACE_COMPONENT_ID, nullptr};
 };
 
@@ -95,10 +97,10 @@ TEST_F(GuardTest, HandlersReportEveryExceptionAndChooseTheStatus)
         {"anything", []() -> int { throw 3.5; }, 1},
     };
     for (const Case& c : cases) {
-        K4CF_Reset();
+        m_calls.Clear();
         CQORCmdContext ctx(EXPORT, nullptr, true, false);
         EXPECT_EQ(c.status, RunWithErrorHandler(ctx, c.body)) << c.name;
-        EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_LogSummary").size()) << c.name << " is reported";
+        EXPECT_EQ(1u, m_calls.Count("K4QOR_LogSummary")) << c.name << " is reported";
     }
 
     int deletions = 0;

@@ -201,8 +201,8 @@ protected:
     static std::vector<std::string> SymbolTextsAsked()
     {
         std::vector<std::string> texts;
-        for (const nlohmann::json& call : qortest::CallsOf(k4symbrw_Calls(), "GetSymbolText"))
-            texts.push_back(call.value("text", "?"));
+        for (const qortest::LoggedCall& call : qortest::CallLog::Of("GetSymbolText", "k4symbrw"))
+            texts.push_back(call["text"].is_string() ? call["text"].get<std::string>() : "?");
         return texts;
     }
 
@@ -210,10 +210,10 @@ protected:
     static int CommandAliasReads()
     {
         int n = 0;
-        for (const nlohmann::json& call : qortest::CallRecord(k4vekacc_Calls())) {
-            if (call.value("method", "") == "GetProjectObject")
+        for (const std::string& method : qortest::CallLog::FunctionsOf("k4vekacc")) {
+            if (method == "GetProjectObject")
                 break;
-            n += call.value("method", "") == "getAlias";
+            n += method == "getAlias";
         }
         return n;
     }
@@ -320,11 +320,12 @@ protected:
         K4CF_Reset();
         k4livfns_Reset();
         k4vekacc_Reset();
+        m_calls.Clear();
         ASSERT_EQ(0, q9sim_FaultsClear());
         SetQorDword("OnlineGlobalEnabled", 0);
     }
 
-    static size_t Calls(const char* function) { return K4CF_Control()->CallsOf(function).size(); }
+    static size_t Calls(const char* function) { return qortest::CallLog::Count(function, "k4chrtfn"); }
 };
 
 using GlobalVarConnectGates = GlobalVarConnectTest;
@@ -502,9 +503,9 @@ TEST_F(GlobalVarConnectDialog, OkWithASymbolConnectsItsName)
     EXPECT_EQ("_project.Tank.Temp", FullPathOf("Tank.Temp"));
     EXPECT_EQ("_project.Tank.Temp", PathInSymbolHelp());
     EXPECT_EQ(std::vector<ObjectId>{Id(kBlockInput)}, ChangedPins());
-    const std::vector<K4ChrtFnCall> processImage = K4CF_Control()->CallsOf("K4QOR_IsProzessAbbild");
+    const std::vector<qortest::LoggedCall> processImage = m_calls.Of("K4QOR_IsProzessAbbild");
     ASSERT_EQ(1u, processImage.size());
-    EXPECT_EQ("Tank.Temp", processImage[0].args[0]);
+    EXPECT_EQ("Tank.Temp", processImage[0].In("name"));
     EXPECT_EQ(0, k4vekacc_LiveObjects());
     EXPECT_EQ(0, k4symbrw_LiveObjects());
 }
@@ -536,9 +537,9 @@ TEST_F(GlobalVarConnectDialog, AnAliasOpensAtItsSymbolAndAnotherAliasIsConnected
     EXPECT_EQ("LevelA2", outcome.buffer);
     EXPECT_EQ("*", FullPathOf("LevelA2"));
     EXPECT_EQ(std::vector<ObjectId>{Id(kBlockInput)}, ChangedPins());
-    const std::vector<nlohmann::json> aliases = qortest::CallsOf(k4vekacc_Calls(), "getAlias");
+    const std::vector<qortest::LoggedCall> aliases = m_calls.Of("getAlias", "k4vekacc");
     ASSERT_FALSE(aliases.empty());
-    EXPECT_EQ("LevelAlias", aliases[0]["args"]["alias"]);
+    EXPECT_EQ("LevelAlias", aliases[0].In("alias"));
 }
 
 TEST_F(GlobalVarConnectDialog, TheAliasItselfChosenAgainAnswers2)
@@ -617,7 +618,6 @@ TEST_F(GlobalVarConnectDialog, AnAliasWhoseChartCannotBeHadOpensWithoutPreselect
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
-        k4symbrw_CallsClear();
         c.arrange();
         // Without the alias interface the dialog's own alias grid reports its failure.
         const Outcome outcome = Connect(kBlockInput, "'LevelAlias'");

@@ -13,7 +13,9 @@
 
 namespace {
 
+using qortest::CallLog;
 using qortest::DialogWatcher;
+using qortest::LoggedCall;
 
 const unsigned short TRANS_ID = 77;
 const size_t GUARD = 60;   // bytes the test owns behind the host's 50-byte text buffer
@@ -30,14 +32,8 @@ protected:
     }
 
     // Calls of the online-function library, by function name in order.
-    static std::vector<std::string> OnlineCalls()
-    {
-        std::vector<std::string> names;
-        K4LIVFNS_CALL call;
-        for (int i = 0; k4livfns_GetCall(i, &call); ++i)
-            names.push_back(call.function);
-        return names;
-    }
+    static std::vector<std::string> OnlineCalls() { return CallLog::FunctionsOf("k4livfns"); }
+    static size_t OnlineCalls(const char* function) { return CallLog::Count(function, "k4livfns"); }
 
     ObjectId m_blockId = 0;
     ObjectId m_chartId = 0;
@@ -144,7 +140,7 @@ TEST_P(NullPointerTest, IsReportedAndAnsweredWithOne)
     EXPECT_TRUE(line.size() > 1 && line.back() == ')' &&
                 line.find_first_not_of("0123456789") == line.size() - 1)
         << detail;
-    EXPECT_EQ(c.summary ? 1u : 0u, K4CF_Control()->CallsOf("K4QOR_LogSummary").size());
+        EXPECT_EQ(c.summary ? 1u : 0u, CallLog::Count("K4QOR_LogSummary"));
     EXPECT_TRUE(OnlineCalls().empty() || OnlineCalls() == std::vector<std::string>{"IsInTestMode"});
 }
 
@@ -265,14 +261,14 @@ TEST_P(EditCheckTest, AsksTheLibraryOnlyForABlockInTestMode)
     EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemContextCheck)(m_hWindow, m_cpuId, 3, c.index, objectId, &active,
                                                           TRANS_ID));
     EXPECT_EQ(c.active, active);
-    ASSERT_EQ(c.asked ? 1 : 0, k4livfns_CallCount("OnlIsRenameBlockEnabled"));
+    ASSERT_EQ(c.asked ? 1u : 0u, OnlineCalls("OnlIsRenameBlockEnabled"));
     if (c.asked) {
-        K4LIVFNS_CALL call;
-        ASSERT_TRUE(k4livfns_GetCall(1, &call));
-        EXPECT_EQ(m_hWindow, call.hParent);
-        EXPECT_EQ(m_cpuId, call.cpuId);
-        EXPECT_EQ(objectId, call.objectId);
-        EXPECT_EQ(TRANS_ID, call.transId);
+        const LoggedCall call = CallLog::OfLibrary("k4livfns").at(1);
+        EXPECT_EQ("OnlIsRenameBlockEnabled", call.Function());
+        EXPECT_EQ(qortest::LoggedPointer(m_hWindow), call.In("hParent"));
+        EXPECT_EQ(m_cpuId, call.IdIn("cpuId"));
+        EXPECT_EQ(objectId, call.IdIn("objectId"));
+        EXPECT_EQ(TRANS_ID, call.In("transId"));
     }
 }
 
@@ -294,17 +290,18 @@ TEST_F(MenuTest, ChartCheckAsksTheLibraryWhenThereIsSomethingToActOn)
         UINT32 n;
         int enabled;
         UINT32 active;
-        int asked;
+        size_t asked;
     };
     for (const Case& c : {Case{0, 0, 1, 0, 0}, Case{0, 2, 1, 1, 1}, Case{0, 1, 0, 0, 1}, Case{1, 2, 1, 0, 0}}) {
         k4livfns_Reset();
+        CallLog::Clear();
         k4livfns_SetEnabled("OnlIsUploadValuesEnabled", c.enabled);
         UINT32 active = 9;
         EXPECT_EQ(0, QOR_EXPORT(UVX_ChartMenuItemContextCheck)(m_hWindow, m_cpuId, 3, c.index, m_chartId, c.n,
                                                                &active, TRANS_ID));
         EXPECT_EQ(c.active, active) << "index " << c.index << ", n " << c.n;
-        EXPECT_EQ(c.asked, k4livfns_CallCount("OnlIsUploadValuesEnabled")) << "index " << c.index << ", n " << c.n;
-        EXPECT_EQ(c.asked, k4livfns_CallCount(nullptr)) << "no test-mode question";
+        EXPECT_EQ(c.asked, OnlineCalls("OnlIsUploadValuesEnabled")) << "index " << c.index << ", n " << c.n;
+        EXPECT_EQ(c.asked, OnlineCalls().size()) << "no test-mode question";
     }
 }
 
@@ -346,6 +343,7 @@ TEST_F(MenuTest, EditCommandRenamesOnlyInTestModeAndAlwaysAsksForAnUpdate)
 {
     for (bool testMode : {true, false}) {
         k4livfns_Reset();
+        CallLog::Clear();
         k4livfns_SetTestMode(m_cpuId, testMode);
         UINT32 update = 9;
         EXPECT_EQ(0, QOR_EXPORT(UVX_OnEditMenuItem)(m_hWindow, m_cpuId, 3, 0, m_blockId, &update, TRANS_ID));
@@ -355,18 +353,20 @@ TEST_F(MenuTest, EditCommandRenamesOnlyInTestModeAndAlwaysAsksForAnUpdate)
             expected.push_back("OnlRenameBlock");
         EXPECT_EQ(expected, OnlineCalls());
     }
-    K4LIVFNS_CALL rename;
     k4livfns_Reset();
+    CallLog::Clear();
     k4livfns_SetTestMode(m_cpuId, 1);
     UINT32 update = 9;
     EXPECT_EQ(0, QOR_EXPORT(UVX_OnEditMenuItem)(m_hWindow, m_cpuId, 3, 0, m_blockId, &update, TRANS_ID));
-    ASSERT_TRUE(k4livfns_GetCall(1, &rename));
-    EXPECT_EQ(m_hWindow, rename.hParent);
-    EXPECT_EQ(m_blockId, rename.objectId);
-    EXPECT_EQ(TRANS_ID, rename.transId);
+    const std::vector<LoggedCall> rename = CallLog::Of("OnlRenameBlock");
+    ASSERT_EQ(1u, rename.size());
+    EXPECT_EQ(qortest::LoggedPointer(m_hWindow), rename[0].In("hParent"));
+    EXPECT_EQ(m_blockId, rename[0].IdIn("objectId"));
+    EXPECT_EQ(TRANS_ID, rename[0].In("transId"));
 
     // Another index: nothing to do, no update.
     k4livfns_Reset();
+    CallLog::Clear();
     EXPECT_EQ(0, QOR_EXPORT(UVX_OnEditMenuItem)(m_hWindow, m_cpuId, 3, 1, m_blockId, &update, TRANS_ID));
     EXPECT_EQ(0u, update);
     EXPECT_TRUE(OnlineCalls().empty());
@@ -379,15 +379,16 @@ TEST_F(MenuTest, ChartCommandUploadsWhenThereIsSomethingToActOn)
         unsigned short index;
         UINT32 n;
         UINT32 update;
-        int uploads;
+        size_t uploads;
     };
     for (const Case& c : {Case{0, 3, 1, 1}, Case{0, 0, 1, 0}, Case{2, 3, 0, 0}}) {
         k4livfns_Reset();
+        CallLog::Clear();
         UINT32 update = 9;
         EXPECT_EQ(0, QOR_EXPORT(UVX_OnChartMenuItem)(m_hWindow, m_cpuId, 3, c.index, m_chartId, c.n, &update,
                                                      TRANS_ID));
         EXPECT_EQ(c.update, update) << "index " << c.index << ", n " << c.n;
-        EXPECT_EQ(c.uploads, k4livfns_CallCount("OnlUploadValues")) << "index " << c.index << ", n " << c.n;
+        EXPECT_EQ(c.uploads, OnlineCalls("OnlUploadValues")) << "index " << c.index << ", n " << c.n;
     }
 }
 
@@ -396,7 +397,7 @@ TEST_F(MenuTest, ExtrasCommandOnlyClearsTheUpdate)
     UINT32 update = 9;
     EXPECT_EQ(0, QOR_EXPORT(UVX_OnExtrasMenuItem)(m_hWindow, m_cpuId, 3, 0, &update, TRANS_ID));
     EXPECT_EQ(0u, update);
-    EXPECT_EQ(0, k4livfns_CallCount(nullptr));
+    EXPECT_TRUE(OnlineCalls().empty());
 }
 
 TEST_F(MenuTest, CommandsRefuseACpuWhoseDataVersionDoesNotFit)
@@ -408,18 +409,18 @@ TEST_F(MenuTest, CommandsRefuseACpuWhoseDataVersionDoesNotFit)
     EXPECT_EQ(1, QOR_EXPORT(UVX_OnExtrasMenuItem)(m_hWindow, m_cpuId, 3, 0, &update, TRANS_ID));
     EXPECT_EQ(1, QOR_EXPORT(UVX_OnChartMenuItem)(m_hWindow, m_cpuId, 3, 0, m_chartId, 1, &update, TRANS_ID));
     EXPECT_EQ(9u, update);
-    EXPECT_EQ(0, k4livfns_CallCount(nullptr));
-    std::vector<K4ChrtFnCall> checks = K4CF_Control()->CallsOf("K4QOR_CheckDataVersion");
+    EXPECT_TRUE(OnlineCalls().empty());
+    const std::vector<LoggedCall> checks = CallLog::Of("K4QOR_CheckDataVersion");
     ASSERT_EQ(3u, checks.size());
-    for (const K4ChrtFnCall& check : checks)
-        EXPECT_EQ("77", check.args[1]) << "the host's transaction id";
+    for (const LoggedCall& check : checks)
+        EXPECT_EQ(77, check.In("transId")) << "the host's transaction id";
 
     // The getters and checks do not ask for the data version.
     UINT32 available = 0, id = 0, flag = 0, active = 0;
     char text[50];
     EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemGetV6_1)(m_hWindow, m_cpuId, 3, 0, &available, text, &id, &flag));
     EXPECT_EQ(0, QOR_EXPORT(UVX_ChartMenuItemContextCheck)(m_hWindow, m_cpuId, 3, 0, m_chartId, 1, &active, 1));
-    EXPECT_EQ(3u, K4CF_Control()->CallsOf("K4QOR_CheckDataVersion").size());
+    EXPECT_EQ(3u, CallLog::Count("K4QOR_CheckDataVersion"));
 }
 
 TEST_F(MenuTest, EveryMenuExportRefusesWhenTheEngineVersionDoesNotFit)
@@ -438,7 +439,7 @@ TEST_F(MenuTest, EveryMenuExportRefusesWhenTheEngineVersionDoesNotFit)
     EXPECT_STREQ("untouched", text);
     for (UINT32 value : {available, id, flag, active, update})
         EXPECT_EQ(9u, value);
-    EXPECT_EQ(0, k4livfns_CallCount(nullptr));
+    EXPECT_TRUE(OnlineCalls().empty());
 }
 
 } // namespace

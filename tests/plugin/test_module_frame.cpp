@@ -13,6 +13,8 @@
 
 namespace {
 
+using qortest::CallLog;
+using qortest::LoggedCall;
 using qortest::ModuleTest;
 
 class LifecycleTest : public ModuleTest
@@ -44,7 +46,7 @@ TEST_F(LifecycleTest, StartUpLoadsTheLanguageLibraryAndUnloadFreesIt)
 {
     Unload();
     ASSERT_EQ(nullptr, GetModuleHandleA("k4plugrs.dll"));
-    K4CF_Reset();
+    CallLog::Clear();
     k4tracer_Reset();
     Load();
 
@@ -58,9 +60,9 @@ TEST_F(LifecycleTest, StartUpLoadsTheLanguageLibraryAndUnloadFreesIt)
     folder.erase(folder.find_last_of('\\') + 1);
     EXPECT_STRCASEEQ((folder + "k4plugrs.dll").c_str(), path) << "beside the module";
 
-    std::vector<K4ChrtFnCall> help = K4CF_Control()->CallsOf("K4QOR_SetHelpFileName");
+    const std::vector<LoggedCall> help = CallLog::Of("K4QOR_SetHelpFileName");
     ASSERT_EQ(1u, help.size());
-    EXPECT_EQ("k4qormhx", help[0].args[0]);
+    EXPECT_EQ("k4qormhx", help[0].In("lpszBaseName"));
 
     // The installed trace object opens on the first line.
     EXPECT_EQ(0, k4tracer_InitCount());
@@ -89,19 +91,18 @@ TEST_F(LifecycleTest, StartUpLoadsTheLanguageLibraryAndUnloadFreesIt)
 TEST_F(LifecycleTest, LoadRefuseInitializeUninitializeUnload)
 {
     // Start-up: the grid kit is started for the class library 0x600, with defaults.
-    ASSERT_EQ(1, k4gridkit_InitCount());
-    K4GRIDKIT_INIT_CALL init = {};
-    ASSERT_TRUE(k4gridkit_GetInitCall(0, &init));
-    EXPECT_EQ(0x600u, init.version);
-    EXPECT_TRUE(init.languageIsNull && init.pathIsNull);
-    EXPECT_EQ(0, k4gridkit_TerminateCount());
+    const std::vector<LoggedCall> inits = CallLog::Of("GXInit", "k4gridkit");
+    ASSERT_EQ(1u, inits.size());
+    EXPECT_EQ(0x600, inits[0].In("nLibraryVersion"));
+    EXPECT_TRUE(inits[0].In("pszLanguage").is_null() && inits[0].In("pszPath").is_null());
+    EXPECT_EQ(0u, CallLog::Count("GXForceTerminate", "k4gridkit"));
 
     // Before UVX_Initialize every version check refuses, silently.
     UINT32 available = 77;
     EXPECT_EQ(1, GetEditItem(available));
     EXPECT_EQ(77u, available) << "refused before its work";
     EXPECT_EQ(1, QOR_EXPORT(UVX_ChartContainerInit)(m_hWindow, m_cpuId, 5));
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CheckResource").empty());
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_CheckResource"));
 
     Initialize();
     EXPECT_EQ(0, GetEditItem(available));
@@ -135,7 +136,7 @@ TEST_F(LifecycleTest, LoadRefuseInitializeUninitializeUnload)
     EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
 
     Unload();
-    EXPECT_EQ(1, k4gridkit_TerminateCount());
+    EXPECT_EQ(1u, CallLog::Count("GXForceTerminate", "k4gridkit"));
     EXPECT_EQ(0, k4gridkit_IsStarted());
     EXPECT_EQ(nullptr, GetModuleHandleA("k4plugrs.dll"));
 }
@@ -224,11 +225,11 @@ TEST_F(LifecycleTest, SpecButtonFuncDoesNothing)
 {
     Initialize();
     int lines = k4tracer_LineCount();
-    size_t chartCalls = K4CF_Control()->calls.size();
+    size_t chartCalls = CallLog::OfLibrary("k4chrtfn").size();
     QOR_EXPORT(SpecButtonFunc)();
     EXPECT_EQ(lines, k4tracer_LineCount());
-    EXPECT_EQ(chartCalls, K4CF_Control()->calls.size());
-    EXPECT_EQ(0, k4livfns_CallCount(nullptr));
+    EXPECT_EQ(chartCalls, CallLog::OfLibrary("k4chrtfn").size());
+    EXPECT_TRUE(CallLog::OfLibrary("k4livfns").empty());
 }
 
 } // namespace

@@ -18,9 +18,10 @@
 namespace {
 
 using qortest::AddFault;
+using qortest::CallLog;
 using qortest::EngineCalls;
 using qortest::IdText;
-using qortest::LibraryId;
+using qortest::LoggedCall;
 using qortest::ObjectJson;
 using qortest::RunSeqOf;
 
@@ -96,8 +97,7 @@ protected:
     static void Forget()
     {
         q9sim_CallLogClear();
-        K4CF_Control()->calls.clear();
-        K4CF_Control()->groupPositions.clear();
+        CallLog::Clear();
         k4tracer_Reset();
     }
 
@@ -171,7 +171,7 @@ protected:
         EXPECT_EQ(before.source, RunSeqOf("CPU1/Fast/Source"));
         EXPECT_EQ(before.target, RunSeqOf("CPU1/Fast/Target"));
         EXPECT_EQ(before.slow, RunSeqOf("CPU1/Slow"));
-        EXPECT_TRUE(K4CF_Control()->groupPositions.empty());
+        EXPECT_EQ(0u, CallLog::Count("K4QOR_GetGroupPos"));
         for (const qortest::TraceLine& line : qortest::TraceLines())
             EXPECT_NE(4, line.level) << line.function << ": " << line.text;
     }
@@ -214,13 +214,13 @@ TEST_F(MoveEventsTest, MovePreOfAChartChangesNothing)
 {
     // A top-level chart is its own root: no further check.
     EXPECT_EQ(0, MovePre(Id("CPU1/Target"), Id("CPU1/Mover")));
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_CheckQORVersion").empty());
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_CheckQORVersion"));
     // A sub-chart: its root is checked, then nothing for a chart.
     Forget();
     EXPECT_EQ(0, MovePre(Id("CPU1/Target"), Id("CPU1/Mover/Sub")));
-    const std::vector<K4ChrtFnCall> checks = K4CF_Control()->CallsOf("K4QOR_CheckQORVersion");
+    const std::vector<LoggedCall> checks = CallLog::Of("K4QOR_CheckQORVersion");
     ASSERT_EQ(1u, checks.size());
-    EXPECT_EQ(LibraryId(Id("CPU1/Mover")), checks[0].args[2]);
+    EXPECT_EQ(Id("CPU1/Mover"), checks[0].IdIn("chartId"));
     EXPECT_TRUE(EngineCalls("gl_ObjectAsTasksGet").empty());
     EXPECT_TRUE(EngineCalls("gl_LocalRunSeqPtrSet").empty());
 }
@@ -268,13 +268,13 @@ TEST_F(MoveEventsTest, MovePostWithoutOldParentAnswersAfterItsTrace)
     const std::string text = "cpuId = " + HexText(m_cpuId) + ", old parentId = 0, old objectId " + s2 +
                              ", new objectId " + s2;
     EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectMovePost", text));
-    EXPECT_TRUE(K4CF_Control()->calls.empty()) << "no command context, no check";
+    EXPECT_TRUE(CallLog::OfLibrary("k4chrtfn").empty()) << "no command context, no check";
     EXPECT_EQ(0u, q9sim_CallCount("gl_LocalRunSeqPtrGet"));
 
     // With an old parent the text is traced again under the command context.
     const ObjectId s1 = Id("CPU1/Source/S1");
     EXPECT_EQ(0, HostMove("CPU1/Source/S1", "CPU1/Source/Part"));
-    EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_GetTime").size());
+    EXPECT_EQ(1u, CallLog::Count("K4QOR_GetTime"));
     EXPECT_EQ(2, qortest::CountTraceLines(2, "UVX_ObjectMovePost",
                                           "cpuId = " + HexText(m_cpuId) + ", old parentId = " +
                                               HexText(Id("CPU1/Source")) + ", old objectId " + HexText(s1) +
@@ -295,7 +295,7 @@ TEST_F(MoveEventsTest, BlockMovedInsideItsRootChartChangesNothing)
         Forget();
         const std::vector<ObjectId> before = RunSeqIds("CPU1/Fast/Gc");
         EXPECT_EQ(0, HostMove(c.block, c.newParent));
-        EXPECT_EQ(c.versionChecks, K4CF_Control()->CallsOf("K4QOR_CheckQORVersion").size());
+        EXPECT_EQ(c.versionChecks, CallLog::Count("K4QOR_CheckQORVersion"));
         EXPECT_TRUE(EngineCalls("gl_RunSeqElemsMove").empty());
         EXPECT_EQ(before, RunSeqIds("CPU1/Fast/Gc"));
     }
@@ -305,9 +305,9 @@ TEST_F(MoveEventsTest, BlockOfAGroupKeepsItsPlaceAtItsGroupChartsPointer)
 {
     EXPECT_EQ(0, HostMove("CPU1/Source/S2", "CPU1/Target"));
     // The group was made for Source: the block goes back behind the pointer of Source.
-    const std::vector<K4ChrtFnCall> lookups = K4CF_Control()->CallsOf("K4QOR_GetChart");
+    const std::vector<LoggedCall> lookups = CallLog::Of("K4QOR_GetChart");
     ASSERT_EQ(1u, lookups.size());
-    EXPECT_EQ("Source", lookups[0].args[0]);
+    EXPECT_EQ("Source", lookups[0].In("name"));
     const std::vector<nlohmann::json> moves = EngineCalls("gl_RunSeqElemsMove");
     ASSERT_EQ(1u, moves.size());
     EXPECT_EQ(nlohmann::json::array({IdText(Id("CPU1/Target/S2"))}), moves[0]["args"]["elements"]);
@@ -321,7 +321,7 @@ TEST_F(MoveEventsTest, BlockOfAGroupKeepsItsPlaceAtItsGroupChartsPointer)
 TEST_F(MoveEventsTest, BlockOfATaskGoesBehindThePointerOfItsNewRootChart)
 {
     EXPECT_EQ(0, HostMove("CPU1/Source/S3", "CPU1/Target"));
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_GetChart").empty());
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_GetChart"));
     EXPECT_EQ(Paths({"CPU1/Target/T1", "CPU1/Target/S3"}), RunSeqOf("CPU1/Fast/Target"));
     EXPECT_TRUE(RunSeqOf("CPU1/Slow").empty());
 }
@@ -329,7 +329,7 @@ TEST_F(MoveEventsTest, BlockOfATaskGoesBehindThePointerOfItsNewRootChart)
 TEST_F(MoveEventsTest, BlockInNoTaskMovesAndJoinsTheRunSequenceAtItsNewRootChartsPointer)
 {
     EXPECT_EQ(0, HostMove("CPU1/Idle/E1", "CPU1/Target"));
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_GetChart").empty());
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_GetChart"));
     EXPECT_EQ(Paths({"CPU1/Target/T1", "CPU1/Target/E1"}), RunSeqOf("CPU1/Fast/Target"));
 }
 
@@ -341,7 +341,7 @@ TEST_F(MoveEventsTest, InstallationAnswerThatTheEngineLeftUnfilledNamesNoChart)
     // The engine answers its tolerated number without filling the outputs.
     AddFault("gl_ObjectAsTasksGet", NOT_INSTALLED, 1, moved, 0);
     EXPECT_EQ(0, MovePost(Id("CPU1/Source"), moved, moved));
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_GetChart").empty());
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_GetChart"));
     EXPECT_EQ(Paths({"CPU1/Target/T1", "CPU1/Target/S2"}), RunSeqOf("CPU1/Fast/Target"));
     EXPECT_EQ(Paths({"CPU1/Source/S1"}), RunSeqOf("CPU1/Fast/Source"));
 }
@@ -367,16 +367,17 @@ TEST_F(MoveEventsTest, MovedChartIsRepositionedGroupByGroupInNameOrder)
         LoadProject();
         Forget();
         EXPECT_EQ(0, HostMove(c.chart, "CPU1/Target"));
-        EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_SearchMoveBlocks").size());
-        EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_SortTpName").size());
-        const std::vector<K4GroupPosCall> calls = K4CF_Control()->groupPositions;
+        EXPECT_EQ(1u, CallLog::Count("K4QOR_SearchMoveBlocks"));
+        EXPECT_EQ(1u, CallLog::Count("K4QOR_SortTpName"));
+        // The records each K4QOR_GetGroupPos was given.
+        const std::vector<LoggedCall> calls = CallLog::Of("K4QOR_GetGroupPos");
         ASSERT_EQ(c.groups.size(), calls.size());
         for (size_t i = 0; i < calls.size(); ++i) {
-            EXPECT_EQ(Id("CPU1/Fast/Target"), calls[i].parentId);
+            EXPECT_EQ(Id("CPU1/Fast/Target"), calls[i].IdIn("parentId"));
             std::vector<std::string> names;
-            for (const MoveBlockInfoT& block : calls[i].blocks) {
-                EXPECT_EQ(c.tpNames[i], K4MoveBlockTpName(block));
-                names.push_back(ObjectJson(K4MoveBlockId(block))["name"]);
+            for (const nlohmann::json& block : calls[i].In("blocks")) {
+                EXPECT_EQ(c.tpNames[i], block["tpName"]);
+                names.push_back(ObjectJson(LoggedCall::Id(block["block"]))["name"]);
             }
             EXPECT_EQ(c.groups[i], names);
         }
@@ -387,9 +388,9 @@ TEST_F(MoveEventsTest, MovedChartIsRepositionedGroupByGroupInNameOrder)
 TEST_F(MoveEventsTest, MovedChartWithoutGroupedBlocksNeedsNoPositioning)
 {
     EXPECT_EQ(0, HostMove("CPU1/Idle", "CPU1/Target"));
-    EXPECT_EQ(1u, K4CF_Control()->CallsOf("K4QOR_SearchMoveBlocks").size());
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_SortTpName").empty());
-    EXPECT_TRUE(K4CF_Control()->groupPositions.empty());
+    EXPECT_EQ(1u, CallLog::Count("K4QOR_SearchMoveBlocks"));
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_SortTpName"));
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_GetGroupPos"));
 }
 
 TEST_F(MoveEventsTest, MovePostRefusesAndFails)
@@ -435,7 +436,7 @@ TEST_F(MoveEventsTest, MovePreRunsWithoutVersionCheckAndMovePostRefusesWithout)
     const ObjectId moved = q9sim_Move(Id("CPU1/Source/S2"), Id("CPU1/Target"));
     Forget();
     EXPECT_EQ(1, MovePost(Id("CPU1/Source"), moved, moved));
-    EXPECT_TRUE(K4CF_Control()->CallsOf("K4QOR_RootPlanFromVarOrBlock").empty());
+    EXPECT_EQ(0u, CallLog::Count("K4QOR_RootPlanFromVarOrBlock"));
     EXPECT_TRUE(EngineCalls("gl_RunSeqElemsMove").empty());
 }
 

@@ -1,6 +1,7 @@
 // Settings and registry readers over the settings library, in a registry sandbox.
 #include <gtest/gtest.h>
 
+#include "CallLog.h"
 #include "RegistrySandbox.h"
 #include "RuntimeAllocationFailure.h"
 #include "SettingsReader.h"
@@ -13,11 +14,19 @@ const char PRODUCT_ROOT[] = "Software\\Norvela\\TAVR4\\2.0";
 const char QOR_KEY[] = "Software\\Norvela\\TAVR4\\2.0\\QOR";
 const char TEST_KEY[] = "Software\\QorTest";
 
-std::wstring LastSettingPath(int* location = nullptr, int* base = nullptr)
+// The path of the setting that the settings library read last (UTF-8), and its location and base.
+std::string LastSettingPath(int* location = nullptr, int* base = nullptr)
 {
-    wchar_t path[512] = L"";
-    EXPECT_TRUE(k4setlib_GetLastSetting(location, base, path, 512));
-    return path;
+    nlohmann::json last;
+    for (const qortest::LoggedCall& call : qortest::CallLog::OfLibrary("k4setlib"))
+        if (call.Function() == "SettingGetString" || call.Function() == "SettingGetValue")
+            last = call.In("path");
+    EXPECT_TRUE(last.is_object()) << "no setting was read";
+    if (location)
+        *location = last.value("location", -1);
+    if (base)
+        *base = last.value("base", -1);
+    return last.value("path", "");
 }
 
 class SettingsTest : public qortest::RegistryTest
@@ -42,6 +51,8 @@ protected:
         EXPECT_EQ(0, k4setlib_OpenKeyCount()) << "a key was left open";
         qortest::RegistryTest::TearDown();
     }
+
+    qortest::CallLog m_calls;
 };
 
 } // namespace
@@ -62,8 +73,7 @@ TEST_F(SettingsTest, ReadSettingStringReadsTheSettingOfTheRoot)
         EXPECT_EQ(c.found, ReadSettingString(c.root, QOR_KEY, c.name, value)) << c.name;
         EXPECT_EQ(c.expected, value) << c.name;
         int location = -1, base = -1;
-        EXPECT_EQ(L"Software\\Norvela\\TAVR4\\2.0\\QOR\\" + std::wstring(c.name, c.name + strlen(c.name)),
-                  LastSettingPath(&location, &base));
+        EXPECT_EQ(std::string("Software\\Norvela\\TAVR4\\2.0\\QOR\\") + c.name, LastSettingPath(&location, &base));
         EXPECT_EQ(c.location, location);
         EXPECT_EQ(0, base);
     }
@@ -85,7 +95,7 @@ TEST_F(SettingsTest, ReadSettingDwordAppendsBothLevels)
     DWORD value = 99;
     EXPECT_TRUE(ReadSettingDword(HKEY_LOCAL_MACHINE, PRODUCT_ROOT, "QOR", "CheckOperands", value));
     EXPECT_EQ(0u, value);
-    EXPECT_EQ(L"Software\\Norvela\\TAVR4\\2.0\\QOR\\CheckOperands", LastSettingPath());
+    EXPECT_EQ("Software\\Norvela\\TAVR4\\2.0\\QOR\\CheckOperands", LastSettingPath());
     EXPECT_FALSE(ReadSettingDword(HKEY_LOCAL_MACHINE, PRODUCT_ROOT, "QOR", "Missing", value));
     EXPECT_FALSE(ReadSettingDword(HKEY_LOCAL_MACHINE, PRODUCT_ROOT, "QOR", "PathInSymbolHelp", value));
 }
@@ -111,7 +121,9 @@ TEST_F(SettingsTest, ReadRegistryStringCases)
         EXPECT_EQ(c.expected, value) << c.name;
         EXPECT_EQ(0, k4setlib_OpenKeyCount()) << c.name;
     }
-    EXPECT_EQ(static_cast<REGSAM>(0x20019), k4setlib_LastOpenAccess());
+    const std::vector<qortest::LoggedCall> opens = m_calls.Of("_Q9RegOpenKeyEx", "k4setlib");
+    ASSERT_FALSE(opens.empty());
+    EXPECT_EQ(0x20019, opens.back().In("samDesired")) << "KEY_READ";
     RegCloseKey(opened);
 }
 

@@ -6,7 +6,7 @@
 
 #include "ComHolder.h"
 #include "ComTest.h"
-#include "HostComInterfaces.h"
+#include "CompilerKeyWords.h"
 #include "k4qwtkw_control.h"
 #include "standinkit.h"
 
@@ -105,7 +105,7 @@ TEST_F(KeyWordsTest, ScriptedAnswersComeWithOrWithoutTheWork)
     for (const Case& c : cases)
         EXPECT_EQ(c.status, Status("END_IF", c.hr)) << c.outcome;
     EXPECT_EQ(1u, Status("END_IF")) << "each answer was for one call";
-    const std::vector<nlohmann::json> calls = qortest::CallsOf(k4qwtkw_Calls(), "isLangReservedName");
+    const std::vector<qortest::LoggedCall> calls = qortest::CallLog::Of("isLangReservedName", "k4qwtkw");
     ASSERT_EQ(5u, calls.size());
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(cases[i].work, calls[i]["work"]) << cases[i].outcome;
@@ -124,10 +124,10 @@ TEST_F(KeyWordsTest, FaultsAndRefusedCreation)
     ASSERT_EQ(0, k4qwtkw_FailMethod("isLangReservedName", E_FAIL, 0, 1));
     Status("Level", E_FAIL);
     EXPECT_EQ(0u, Status("Level"));
-    const std::vector<nlohmann::json> calls = qortest::CallsOf(k4qwtkw_Calls(), "isLangReservedName");
+    const std::vector<qortest::LoggedCall> calls = qortest::CallLog::Of("isLangReservedName", "k4qwtkw");
     ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ("", calls[0]["args"]["context"]);
-    EXPECT_EQ("Level", calls[0]["args"]["name"]);
+    EXPECT_EQ("", calls[0].In("context"));
+    EXPECT_EQ("Level", calls[0].In("name"));
 
     // Refused as an unregistered class is, or with another error that CoCreateInstance passes on.
     const struct

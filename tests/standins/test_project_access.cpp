@@ -14,7 +14,8 @@
 #include "ComHolder.h"
 #include "ComTest.h"
 #include "EngineFunctions.h"
-#include "HostComInterfaces.h"
+#include "VekAccess.h"
+#include "VekChartRefresh.h"
 #include "SmartFree.h"
 #include "k4vekacc_control.h"
 #include "q9sim.h"
@@ -178,10 +179,10 @@ TEST_F(ProjectAccessTest, OpenTakesOnlyACpuOfTheEngine)
     EXPECT_EQ(E_INVALIDARG, CallSlot(access.Get(), ACCESS_OPEN, 0ull, NO_TRANSACTION));
     EXPECT_EQ(S_OK, CallSlot(access.Get(), ACCESS_OPEN, q9sim_Id("CPU2"), NO_TRANSACTION));
 
-    const std::vector<Json> opens = qortest::CallsOf(k4vekacc_Calls(), "OpenProjectFromVEK_byCPU");
+    const std::vector<qortest::LoggedCall> opens = qortest::CallLog::Of("OpenProjectFromVEK_byCPU", "k4vekacc");
     ASSERT_EQ(3u, opens.size());
-    EXPECT_EQ(65535, opens[2]["args"]["transId"]);
-    EXPECT_EQ("0x00000000", opens[2]["hr"]);
+    EXPECT_EQ(65535, opens[2].In("transId"));
+    EXPECT_EQ("0x00000000", opens[2].Result());
 }
 
 TEST_F(ProjectAccessTest, ObjectsByStableIdsBackedByTheEngine)
@@ -279,10 +280,10 @@ TEST_F(ProjectAccessTest, AliasesTravelInTheModulesCodePage)
     EXPECT_EQ(Json::parse(R"({"Förderung": "_project.Kläranlage.Pegel", "Zulauf_Süd": "_device\\Pumpe"})"),
               Aliases(m_chart));
 
-    // The record of the calls holds them as UTF-8.
-    EXPECT_EQ(Json::array({"Förderung"}), qortest::CallsOf(k4vekacc_Calls(), "getAliases").at(0)["result"]);
-    EXPECT_EQ("_project.Kläranlage.Pegel", qortest::CallsOf(k4vekacc_Calls(), "getAlias").at(0)["result"]);
-    EXPECT_EQ("Zulauf_Süd", qortest::CallsOf(k4vekacc_Calls(), "setAlias").at(0)["args"]["alias"]);
+    // The call log holds them as UTF-8.
+    EXPECT_EQ(Json::array({"Förderung"}), qortest::CallLog::Of("getAliases", "k4vekacc").at(0)["value"]);
+    EXPECT_EQ("_project.Kläranlage.Pegel", qortest::CallLog::Of("getAlias", "k4vekacc").at(0)["value"]);
+    EXPECT_EQ("Zulauf_Süd", qortest::CallLog::Of("setAlias", "k4vekacc").at(0).In("alias"));
 }
 
 TEST_F(ProjectAccessTest, AliasChangesInsideABegunChange)
@@ -436,10 +437,10 @@ TEST_F(ProjectAccessTest, FaultsAnswerForAMethodWithoutItsWork)
         EXPECT_EQ(E_OUTOFMEMORY, CallSlot(access.Get(), ACCESS_OBJECT, IdOf(access.Get(), m_chart),
                                           object.Receive()));
     EXPECT_FALSE(object);
-    const std::vector<Json> calls = qortest::CallsOf(k4vekacc_Calls(), "GetObjectAsync");
+    const std::vector<qortest::LoggedCall> calls = qortest::CallLog::Of("GetObjectAsync", "k4vekacc");
     ASSERT_EQ(2u, calls.size());
     EXPECT_EQ(true, calls[1]["fault"]);
-    EXPECT_EQ("0x8007000E", calls[1]["hr"]);
+    EXPECT_EQ("0x8007000E", calls[1].Result());
     EXPECT_EQ(-1, k4vekacc_FailMethod("NoSuchMethod", E_FAIL, 0, 0));
 }
 
@@ -460,10 +461,10 @@ TEST_F(ProjectAccessTest, RefreshRedrawsTheChartOfADescriptor)
         EXPECT_EQ(S_OK, CallSlot(refresh.Get(), REFRESH_CHART, od, "Plant - Tank", &status, 0L)) << c.path;
         EXPECT_EQ(c.status, status) << c.path;
     }
-    const std::vector<Json> calls = qortest::CallsOf(k4vekacc_Calls(), "RefreshChart");
+    const std::vector<qortest::LoggedCall> calls = qortest::CallLog::Of("RefreshChart", "k4vekacc");
     ASSERT_EQ(2u, calls.size());
-    EXPECT_EQ(q9sim_IdText(m_chart), calls[0]["args"]["chart"].get<std::string>());
-    EXPECT_EQ("Plant - Tank", calls[0]["args"]["title"]);
+    EXPECT_EQ(q9sim_IdText(m_chart), calls[0].In("chart").get<std::string>());
+    EXPECT_EQ("Plant - Tank", calls[0].In("title"));
 }
 
 } // namespace

@@ -86,12 +86,12 @@ TEST_F(SymbolBrowserTest, IsAControlWithAWindowInPlaceInItsContainer)
 
 TEST_F(SymbolBrowserTest, InitIsRecordedWithItsArguments)
 {
-    const std::vector<Json> inits = qortest::CallsOf(k4symbrw_Calls(), "Init");
+    const std::vector<qortest::LoggedCall> inits = qortest::CallLog::Of("Init", "k4symbrw");
     ASSERT_EQ(1u, inits.size());
     EXPECT_EQ(Json::parse(R"({"chartName": "Tank", "projectName": "Plant",
                               "chartId": "{00000001-0002-0003-0405-060708090A0B}",
                               "reserved": false, "project": false, "callback": true})"),
-              inits[0]["args"]);
+              inits[0].Ins());
     EXPECT_EQ(true, inits[0]["callbackKept"]);
     EXPECT_EQ(nullptr, k4symbrw_InitProject());
 }
@@ -126,11 +126,11 @@ TEST_F(SymbolBrowserTest, ShowSymbolsFiltersTheTree)
         m_wrapper.ShowSymbols(c.browseType, 4, c.accessFilter, c.typeMask, c.browseMode, 0, 0);
         EXPECT_EQ(c.shown, Shown()) << c.browseType << " " << c.accessFilter << " " << c.typeMask;
     }
-    const std::vector<Json> shows = qortest::CallsOf(k4symbrw_Calls(), "ShowSymbols");
+    const std::vector<qortest::LoggedCall> shows = qortest::CallLog::Of("ShowSymbols", "k4symbrw");
     ASSERT_EQ(6u, shows.size());
     EXPECT_EQ(Json::parse(R"({"browseType": "ANY", "browse": 4, "accessFilter": 33554432, "typeMask": 134217727,
                               "browseMode": 1, "reserved1": 0, "reserved2": 0})"),
-              shows[4]["args"]);
+              shows[4].Ins());
 }
 
 TEST_F(SymbolBrowserTest, AClickReportsTheSymbol)
@@ -156,7 +156,7 @@ TEST_F(SymbolBrowserTest, AClickReportsTheSymbol)
     EXPECT_EQ("Plant", m_side.reports[3].path);
 
     EXPECT_EQ(-1, k4symbrw_ClickSymbol("Plant.Tank.Nothing"));
-    EXPECT_EQ(4u, qortest::CallsOf(k4symbrw_Calls(), "OnSymbolChanged").size());
+    EXPECT_EQ(4u, qortest::CallLog::Count("OnSymbolChanged", "k4symbrw"));
 }
 
 TEST_F(SymbolBrowserTest, SelectFromTextReadsTheDialogsSymbolText)
@@ -179,7 +179,7 @@ TEST_F(SymbolBrowserTest, SelectFromTextReadsTheDialogsSymbolText)
         m_wrapper.SelectFromText();
         EXPECT_EQ(c.selected, std::string(k4symbrw_Selected()));
     }
-    const std::vector<Json> asked = qortest::CallsOf(k4symbrw_Calls(), "GetSymbolText");
+    const std::vector<qortest::LoggedCall> asked = qortest::CallLog::Of("GetSymbolText", "k4symbrw");
     ASSERT_EQ(6u, asked.size()) << "ShowSymbols asks once, each SelectFromText once";
     EXPECT_EQ("_device\\Valve1", asked[2]["text"]);
 
@@ -231,10 +231,10 @@ TEST_F(SymbolBrowserTest, TheUnusedMethodsAreRecorded)
     m_wrapper.Method3(&text, 7);
     m_wrapper.Method4(&text, -1);
     SysFreeString(text);
-    const std::vector<Json> calls = qortest::CallsOf(k4symbrw_Calls(), "Method4");
+    const std::vector<qortest::LoggedCall> calls = qortest::CallLog::Of("Method4", "k4symbrw");
     ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ(Json::parse(R"({"text": "abc", "value": -1})"), calls[0]["args"]);
-    EXPECT_EQ(1, k4symbrw_CallCount("Method3"));
+    EXPECT_EQ(Json::parse(R"({"text": "abc", "value": -1})"), calls[0].Ins());
+    EXPECT_EQ(1u, qortest::CallLog::Count("Method3", "k4symbrw"));
 }
 
 TEST_F(SymbolBrowserTest, TheControlSetsTheDialogsSymbolText)

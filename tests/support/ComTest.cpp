@@ -26,26 +26,13 @@ void ComTest::SetUp()
 {
     RegistryTest::SetUp();
     StartComStandIns();
+    CallLog::Clear();
 }
 
 void ComTest::TearDown()
 {
     OleUninitialize();
     RegistryTest::TearDown();
-}
-
-nlohmann::json CallRecord(const char* text)
-{
-    return nlohmann::json::parse(text ? text : "[]");
-}
-
-std::vector<nlohmann::json> CallsOf(const char* text, const std::string& method)
-{
-    std::vector<nlohmann::json> calls;
-    for (const nlohmann::json& entry : CallRecord(text))
-        if (entry.value("method", "") == method || entry.value("callback", "") == method)
-            calls.push_back(entry);
-    return calls;
 }
 
 TaskMemorySpy::TaskMemorySpy()

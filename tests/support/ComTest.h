@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CallLog.h"
 #include "RegistrySandbox.h"
 
 namespace qortest {
@@ -32,17 +33,15 @@ R CallSlot(void* pInterface, int nSlot, Args... args)
 void StartComStandIns();
 
 // A test with the COM stand-ins registered and reset, OLE initialised on
-// its thread and a registry sandbox.
+// its thread and a registry sandbox; the call log on, from the end of SetUp on.
 class ComTest : public RegistryTest
 {
 protected:
     void SetUp() override;
     void TearDown() override;
-};
 
-// A record of a stand-in (its _Calls text) as JSON, and its entries of one method.
-nlohmann::json CallRecord(const char* text);
-std::vector<nlohmann::json> CallsOf(const char* text, const std::string& method);
+    CallLog m_calls;
+};
 
 // Counts the task-memory blocks (CoTaskMemAlloc) allocated and not freed
 // while it lives.

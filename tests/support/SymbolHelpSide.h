@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ComHolder.h"
-#include "HostComInterfaces.h"
+#include "SymbolBrowser.h"
 #include "IQORSymbolHelpDialog.h"
 
 #include "classlib/cstring.h"

@@ -1,6 +1,7 @@
 // The location path with the trace and settings libraries in place.
 #include <gtest/gtest.h>
 
+#include "CallLog.h"
 #include "RegistrySandbox.h"
 #include "TraceLocation.h"
 
@@ -30,6 +31,8 @@ std::string Prefix(const char* function, const char* file, int line)
 
 class LocationTest : public qortest::RegistryTest
 {
+protected:
+    qortest::CallLog m_calls;
 };
 
 // The silent-trace setting as it stands in the registry; the table reads it once.
@@ -73,12 +76,9 @@ TEST_F(LocationTest, TableBindsTheLibraryOnce)
     EXPECT_EQ(&api, &GetTraceApi());
     EXPECT_EQ(1, k4tracer_InitCount());
     // The silent switch was asked for at location 18, base 1.
-    int location = 0, base = 0;
-    wchar_t path[260] = L"";
-    ASSERT_TRUE(k4setlib_GetLastSetting(&location, &base, path, 260));
-    EXPECT_EQ(18, location);
-    EXPECT_EQ(1, base);
-    EXPECT_STREQ(L"silent-trace", path);
+    const std::vector<qortest::LoggedCall> reads = m_calls.Of("SettingGetValue", "k4setlib");
+    ASSERT_EQ(1u, reads.size());
+    EXPECT_EQ((nlohmann::json{{"location", 18}, {"base", 1}, {"path", "silent-trace"}}), reads[0].In("path"));
 }
 
 TEST_F(LocationTest, TableIsBuiltOnceWhenThreadsRace)
@@ -164,7 +164,7 @@ TEST_F(LocationTest, FailedInitLeavesTheLibraryUnbound)
     EXPECT_EQ(nullptr, api.pfnVTraceMsg);
     EXPECT_EQ(nullptr, api.pfnTraceMsgSilent);
     EXPECT_EQ(0, api.handle);
-    EXPECT_EQ(0, k4setlib_SettingCallCount());
+    EXPECT_EQ(0u, m_calls.Count("SettingGetValue", "k4setlib"));
     CTraceLocation location("f.cpp", "f");
     location.Trace("lost");
     EXPECT_EQ(0, k4tracer_LineCount());

@@ -9,14 +9,6 @@
 
 namespace comkit {
 
-const char* ThreadTexts::Keep(std::string text)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    std::string& kept = m_texts[::GetCurrentThreadId()];
-    kept = std::move(text);
-    return kept.c_str();
-}
-
 namespace {
 
 // The stand-in's name in the call log: its DLL's name without ".dll".
@@ -155,7 +147,6 @@ void StandIn::Reset()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_faults.clear();
     m_refused.clear();
-    m_calls.clear();
 }
 
 bool StandIn::AddFault(const char* pszMethod, HRESULT hr, DWORD status, unsigned nth)
@@ -216,72 +207,14 @@ bool StandIn::IsRefused(const std::string& cls, HRESULT& hr)
     return true;
 }
 
-void StandIn::Record(Json entry)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_calls.push_back(std::move(entry));
-}
-
-const char* StandIn::CallsText()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Json all = Json::array();
-    for (const Json& entry : m_calls)
-        all.push_back(entry);
-    return m_texts.Keep(all.dump());
-}
-
-int StandIn::CallCount(const char* pszMethod)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    int n = 0;
-    for (const Json& entry : m_calls)
-        if (entry.contains("method") && (!pszMethod || entry["method"] == pszMethod))
-            ++n;
-    return n;
-}
-
-void StandIn::ClearCalls()
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_calls.clear();
-}
-
-std::string Utf8(const std::wstring& wide)
-{
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string text(n > 1 ? static_cast<size_t>(n - 1) : 0u, '\0');
-    if (n > 1)
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &text[0], n, nullptr, nullptr);
-    return text;
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring text(n > 1 ? static_cast<size_t>(n - 1) : 0u, L'\0');
-    if (n > 1)
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &text[0], n);
-    return text;
-}
-
 Json JsonText(const wchar_t* psz)
 {
-    if (!psz)
-        return nullptr;
-    return Utf8(psz);
+    return standinkit::Value<const wchar_t*>::Show(psz);
 }
 
 Json JsonText(const char* psz)
 {
-    if (!psz)
-        return nullptr;
-    // ANSI texts of the module, shown as UTF-8.
-    const int n = ::MultiByteToWideChar(CP_ACP, 0, psz, -1, nullptr, 0);
-    std::wstring wide(n > 1 ? static_cast<size_t>(n - 1) : 0u, L'\0');
-    if (n > 1)
-        ::MultiByteToWideChar(CP_ACP, 0, psz, -1, &wide[0], n);
-    return Utf8(wide);
+    return standinkit::Value<const char*>::Show(psz);
 }
 
 Json PointerJson(const void* p)

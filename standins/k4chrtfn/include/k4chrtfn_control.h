@@ -1,6 +1,6 @@
 #pragma once
-// Control interface of the k4chrtfn stand-in: the answers its functions give
-// and the record of every call with its arguments as texts.
+// Control interface of the k4chrtfn stand-in: the answers its functions give.
+// Its calls are in the call log of the process (standinkit.h).
 
 #include <cstring>
 #include <deque>
@@ -25,12 +25,6 @@ enum K4ChrtFnMessage : DWORD
     K4CF_MSG_LOOP = 1035,
 };
 
-struct K4ChrtFnCall
-{
-    std::string function;
-    std::vector<std::string> args;   // in order; numbers decimal, ids "0x..." hex, pointers "%p", bools "true"/"false"
-};
-
 // What the library keeps in its own bytes of a MoveBlockInfoT: the block (bytes
 // 0-7), the processing group it was found in (8-15) and its place in that group
 // (16-19); bytes 44-47 hold 0.
@@ -51,13 +45,6 @@ inline std::string K4MoveBlockTpName(const MoveBlockInfoT& info)
     const void* end = std::memchr(info.tpName, 0, sizeof info.tpName);
     return std::string(info.tpName, end ? static_cast<const char*>(end) : info.tpName + sizeof info.tpName);
 }
-
-// One call of K4QOR_GetGroupPos: the records it was given and the parent.
-struct K4GroupPosCall
-{
-    std::vector<MoveBlockInfoT> blocks;
-    K4U64 parentId = 0;
-};
 
 struct K4GlobalVarAnswer
 {
@@ -125,21 +112,8 @@ struct K4ChrtFnControl
 {
     std::mutex lock;
     K4ChrtFnAnswers answers;
-    std::vector<K4ChrtFnCall> calls;
-    std::vector<K4GroupPosCall> groupPositions;                 // every K4QOR_GetGroupPos, in order
-
-    // Calls of one function, in order.
-    std::vector<K4ChrtFnCall> CallsOf(const std::string& function)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        std::vector<K4ChrtFnCall> found;
-        for (const K4ChrtFnCall& call : calls)
-            if (call.function == function)
-                found.push_back(call);
-        return found;
-    }
 };
 
 extern "C" K4CHRTFN_API K4ChrtFnControl* __cdecl K4CF_Control();
-// Back to the default answers; the call record emptied.
+// Back to the default answers.
 extern "C" K4CHRTFN_API void __cdecl K4CF_Reset();

@@ -1,4 +1,4 @@
-// Stand-in of the chart function library: configured answers, recorded calls.
+// Stand-in of the chart function library: configured answers; its calls go into the call log.
 #include "k4chrtfn_control.h"
 
 #include <algorithm>
@@ -95,49 +95,17 @@ K4ChrtFnControl& Control()
     return control;
 }
 
-std::string ToText(bool b) { return b ? "true" : "false"; }
-std::string ToText(unsigned short n) { return FormatString("%hu", n); }
-std::string ToText(unsigned long n) { return FormatString("%lu", n); }
-std::string ToText(K4U64 id) { return FormatString("0x%I64x", id); }
-std::string ToText(const char* psz) { return psz ? psz : "(null)"; }
-std::string ToText(const std::string& s) { return s; }
-std::string ToText(const CString& s) { return s.str(); }
-std::string ToText(const std::vector<MoveBlockInfoT>& v) { return FormatString("%u blocks", static_cast<unsigned>(v.size())); }
-template <class T>
-std::string ToText(T* p) { return FormatString("%p", static_cast<const void*>(p)); }
-
-// Records one call; the answers are read under the same lock by the caller.
-template <class... Args>
-K4ChrtFnAnswers& Record(const char* function, const Args&... args)
-{
-    K4ChrtFnControl& control = Control();
-    std::lock_guard<std::mutex> guard(control.lock);
-    control.calls.push_back(K4ChrtFnCall{function, {ToText(args)...}});
-    return control.answers;
-}
-
-// A call in the library's own record, taken first, with its answers.
-struct Recorded
-{
-    template <class... Args>
-    Recorded(const standinkit::Function& function, const Args&... args)
-        : answers(Record(function.Name().c_str(), args...))
-    {
-    }
-    K4ChrtFnAnswers& answers;
-};
-
-// One call of a function: in the library's record and in the call log of the
-// process, where a script's outcome applies (standinkit/Call.h).
-class Call : private Recorded, public standinkit::Call
+// One call of a function, in the call log of the process, where a script's
+// outcome applies (standinkit/Call.h), with the answers the tests configured.
+class Call : public standinkit::Call
 {
 public:
     template <class... Args>
     Call(const standinkit::Function& function, Args&... args)
-        : Recorded(function, args...), standinkit::Call(function, args...)
+        : standinkit::Call(function, args...), answers(Control().answers)
     {
     }
-    using Recorded::answers;
+    K4ChrtFnAnswers& answers;
 };
 
 const char kLibrary[] = "k4chrtfn";
@@ -239,8 +207,6 @@ extern "C" void __cdecl K4CF_Reset()
     K4ChrtFnControl& control = Control();
     std::lock_guard<std::mutex> guard(control.lock);
     control.answers = K4ChrtFnAnswers();
-    control.calls.clear();
-    control.groupPositions.clear();
 }
 
 bool __stdcall K4QOR_CheckVersionVEK_V70(bool& bShowMessage)
@@ -366,10 +332,6 @@ bool __stdcall K4QOR_SortTpName(std::vector<MoveBlockInfoT>& blocks)
 bool __stdcall K4QOR_GetGroupPos(std::vector<MoveBlockInfoT>& blocks, K4U64 parentId, K4TID transId)
 {
     Call call(kGroupPos, blocks, parentId, transId);
-    {
-        std::lock_guard<std::mutex> guard(Control().lock);
-        Control().groupPositions.push_back(K4GroupPosCall{blocks, parentId});
-    }
     return call.Return(call.answers.positionGroups && (!Engine() || k4cf::PositionBlocks(blocks, parentId, transId)));
 }
 
@@ -470,12 +432,9 @@ BOOL __stdcall K4QOR_ShowHelp(HWND hWnd, DWORD dwReserved, DWORD dwHelpContext, 
 
 int __stdcall K4QOR_SetHelpFileName(const char* lpszBaseName, const char*& lpszPath)
 {
-    // The library's record holds the path it makes, the call log what the caller preset.
-    std::string path = ThisFolder() + (lpszBaseName ? lpszBaseName : "") + ".chm";
-    bool give = Record(kSetHelpFileName.Name().c_str(), lpszBaseName, path).setHelpFileName;
-    standinkit::Call call(kSetHelpFileName, lpszBaseName, lpszPath);
-    if (!give || !lpszBaseName)
+    Call call(kSetHelpFileName, lpszBaseName, lpszPath);
+    if (!call.answers.setHelpFileName || !lpszBaseName)
         return call.Return(1);
-    lpszPath = _strdup(path.c_str());
+    lpszPath = _strdup((ThisFolder() + lpszBaseName + ".chm").c_str());
     return call.Return(0);
 }

@@ -1,15 +1,9 @@
 #pragma once
-// Control interface of the k4gridkit stand-in: what the kit received, and what
-// a grid window was set to.
+// Control interface of the k4gridkit stand-in: what a grid window was set to,
+// and the calls of k4grid_SetCurrentCell on it. The kit's start-up and
+// termination are in the call log of the process (standinkit.h).
 
 #include "k4gridkit.h"
-
-struct K4GRIDKIT_INIT_CALL
-{
-    UINT version;
-    int languageIsNull;
-    int pathIsNull;
-};
 
 // The settings of a grid window that the kit's own functions do not give back.
 struct K4GRIDKIT_GRID_STATE
@@ -36,13 +30,10 @@ struct K4GRIDKIT_CURRENT_CELL_CALL
 
 extern "C" {
 
-// Back to the start: nothing received, not started, no faults.
+// Back to the start: not started, no faults.
 K4GRIDKIT_API void k4gridkit_Reset(void);
 // The next count calls of k4grid_InsertRows fail (0: none).
 K4GRIDKIT_API void k4gridkit_FailInsertRows(int count);
-K4GRIDKIT_API int k4gridkit_InitCount(void);
-K4GRIDKIT_API int k4gridkit_GetInitCall(int index, K4GRIDKIT_INIT_CALL* call);
-K4GRIDKIT_API int k4gridkit_TerminateCount(void);
 // 1 between a GXInit and the next GXForceTerminate.
 K4GRIDKIT_API int k4gridkit_IsStarted(void);
 

@@ -177,7 +177,7 @@ STDMETHODIMP SymbolBrowser::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNam
         for (UINT i = 0; i < cNames; ++i) {
             rgDispId[i] = DISPID_UNKNOWN;
             for (const Method& method : METHODS)
-                if (rgszNames[i] && EqualNoCase(rgszNames[i], Wide(method.name)))
+                if (rgszNames[i] && EqualNoCase(rgszNames[i], WideFromUtf8(method.name)))
                     rgDispId[i] = method.id;
             if (rgDispId[i] == DISPID_UNKNOWN)
                 hr = DISP_E_UNKNOWNNAME;

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "HostComInterfaces.h"
+#include "SymbolBrowser.h"
 #include "SymbolTable.h"
 #include "comkit/StandIn.h"
 

@@ -134,7 +134,7 @@ const char* __cdecl k4symbrw_LastError(void)
 int __cdecl k4symbrw_ClickSymbol(const char* path)
 {
     const HRESULT hr = WithCurrent([&](k4sb::SymbolBrowser& control) {
-        return control.Click(k4sb::Wide(path ? path : ""));
+        return control.Click(k4sb::WideFromUtf8(path ? path : ""));
     });
     return hr == S_OK ? 0 : -1;
 }
@@ -174,7 +174,7 @@ int __cdecl k4symbrw_KeyCount(int virtualKey)
 long __cdecl k4symbrw_SetSymbolText(const char* text)
 {
     const HRESULT hr = WithCurrent([&](k4sb::SymbolBrowser& control) {
-        return control.CallSetSymbolText(k4sb::Wide(text ? text : ""));
+        return control.CallSetSymbolText(k4sb::WideFromUtf8(text ? text : ""));
     });
     return hr;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The control stand-in's shared state: its control interface's record and
-// faults, the symbol table, the control created last, and the keys the
+// The control stand-in's shared state: its control interface's faults, the
+// symbol table, the control created last, and the keys the
 // tree received.
 
 #include <windows.h>
@@ -11,6 +11,7 @@
 
 #include "SymbolTable.h"
 #include "comkit/StandIn.h"
+#include "standinkit/ThreadTexts.h"
 
 namespace k4sb {
 
@@ -21,7 +22,7 @@ struct State
     State();
 
     comkit::StandIn standIn;
-    comkit::ThreadTexts texts;
+    standinkit::ThreadTexts texts;
     std::mutex mutex;
     std::vector<Symbol> table;
     SymbolBrowser* current = nullptr;   // the control created last, while it lives

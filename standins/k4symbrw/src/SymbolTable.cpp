@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "HostComInterfaces.h"
+#include "SymbolBrowser.h"
 
 namespace k4sb {
 
@@ -42,7 +42,7 @@ bool Text(const Json& symbol, const char* key, std::wstring& text, const std::st
         return false;
     if (!it->is_string())
         Fail(where + "/" + key, "a text or null is expected");
-    text = Wide(it->get<std::string>());
+    text = WideFromUtf8(it->get<std::string>());
     return true;
 }
 

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "comkit/StandIn.h"
+#include "standinkit/Text.h"
 
 namespace k4sb {
 
-using comkit::Utf8;
-using comkit::Wide;
+using standinkit::Utf8;
+using standinkit::WideFromUtf8;
 
 struct Symbol
 {

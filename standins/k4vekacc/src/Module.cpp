@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "VekChartRefresh.h"
 #include "comkit/Registration.h"
 #include "k4vekacc_control.h"
 #include "q9sim.h"

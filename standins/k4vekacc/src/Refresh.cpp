@@ -1,6 +1,7 @@
 // The chart-editor refresh (CLSID_VEKChartRefresh): records what it is asked to redraw.
 #include "Access.h"
 
+#include "VekChartRefresh.h"
 #include "q9sim.h"
 
 namespace k4va {

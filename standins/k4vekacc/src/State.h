@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "HostComInterfaces.h"
+#include "VekAccess.h"
 #include "comkit/StandIn.h"
 
 namespace k4va {

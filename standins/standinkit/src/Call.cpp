@@ -49,10 +49,7 @@ Function::Function(const char* library, const char* signature, const char* kind)
 
 bool Value<std::wstring>::Parse(const std::string& text, std::wstring& value)
 {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    value.assign(n > 1 ? static_cast<size_t>(n - 1) : 0u, L'\0');
-    if (n > 1)
-        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &value[0], n);
+    value = WideFromUtf8(text);
     return true;
 }
 

@@ -35,6 +35,11 @@ std::string Utf8(const wchar_t* text)
     return text ? FromWide(text, CP_UTF8) : std::string();
 }
 
+std::wstring WideFromUtf8(const std::string& text)
+{
+    return ToWide(text.data(), text.size(), CP_UTF8);
+}
+
 std::string Utf8FromAnsi(const char* text, size_t size)
 {
     return text ? FromWide(ToWide(text, size, CP_ACP), CP_UTF8) : std::string();

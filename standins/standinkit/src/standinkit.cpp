@@ -2,6 +2,7 @@
 #include "standinkit.h"
 #include "standinkit/Call.h"
 #include "standinkit/Guarded.h"
+#include "standinkit/ThreadTexts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,7 +74,7 @@ struct State
     std::map<std::string, Registered, std::less<>> functions;
     std::map<std::string, Outcomes, std::less<>> outcomes;
     std::atomic<size_t> outcomeFunctions{0};   // outcomes.size(), read without the lock
-    std::map<DWORD, std::string> texts;        // handed out, by thread
+    standinkit::ThreadTexts texts;             // handed out
 };
 
 // Made once and never destroyed: stand-ins may log while the process ends.
@@ -90,12 +91,10 @@ LONGLONG Now()
     return now.QuadPart;
 }
 
-// Keeps a text for the calling thread; the caller holds the lock.
+// Keeps a text for the calling thread.
 const char* Keep(std::string text)
 {
-    std::string& kept = S().texts[GetCurrentThreadId()];
-    kept = std::move(text);
-    return kept.c_str();
+    return S().texts.Keep(std::move(text));
 }
 
 long long Microseconds(LONGLONG ticks)

@@ -5,8 +5,6 @@
 //   prefix_FaultsClear()                        no faults
 //   prefix_RefuseClass(name, refuse)            creating the class answers REGDB_E_CLASSNOTREG
 //   prefix_RefuseClassWith(name, hr)            creating it answers hr (a failure; a success serves it)
-//   prefix_Calls()                              the record of the calls, a JSON array
-//   prefix_CallCount(method), prefix_CallsClear()
 //   prefix_LiveObjects()                        the stand-in's COM objects alive now
 // comkit/StandIn.h defines them (COMKIT_CONTROL_EXPORTS).
 
@@ -15,7 +13,4 @@
     API int __cdecl prefix##_FaultsClear(void);                                                        \
     API int __cdecl prefix##_RefuseClass(const char* name, int refuse);                                \
     API int __cdecl prefix##_RefuseClassWith(const char* name, long hr);                               \
-    API const char* __cdecl prefix##_Calls(void);                                                      \
-    API int __cdecl prefix##_CallCount(const char* method);                                            \
-    API int __cdecl prefix##_CallsClear(void);                                                         \
     API long __cdecl prefix##_LiveObjects(void);

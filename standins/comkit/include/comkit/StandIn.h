@@ -1,10 +1,9 @@
 #pragma once
 // The state behind a COM stand-in's control interface: faults that make a
-// method answer a chosen HRESULT and status, the record of every call as
-// JSON, and the classes whose creation is refused. Methods run through Call,
-// which records them, logs them in the call log of the process, fires faults,
-// takes the answers that scripts set (standinkit.h) and keeps exceptions
-// inside the method.
+// method answer a chosen HRESULT and status, and the classes whose creation is
+// refused. Methods run through Call, which logs them in the call log of the
+// process, fires faults, takes the answers that scripts set (standinkit.h)
+// and keeps exceptions inside the method.
 
 #include <windows.h>
 
@@ -28,13 +27,10 @@ namespace comkit {
 
 using Json = nlohmann::ordered_json;
 
-// UTF-16 and UTF-8 texts.
-std::string Utf8(const std::wstring& wide);
-std::wstring Wide(const std::string& utf8);
-// Wide texts as UTF-8 for the record; null gives JSON null.
+// Wide and ANSI texts as UTF-8 for the call log (standinkit/Text.h); null gives JSON null.
 Json JsonText(const wchar_t* psz);
 Json JsonText(const char* psz);
-// An HRESULT as the record writes it: "0x80004005".
+// An HRESULT as the call log writes it: "0x80004005".
 std::string HrText(HRESULT hr);
 // A pointer as the call log shows it: "0x..." (null: JSON null); of a pointer
 // to a pointer, the pointer it points to.
@@ -45,18 +41,6 @@ Json PointeeJson(T* const* pp)
     return pp ? PointerJson(*pp) : Json();
 }
 
-// Texts handed out to a thread, each valid until the thread's next one (no
-// thread_local objects in a DLL).
-class ThreadTexts
-{
-public:
-    const char* Keep(std::string text);
-
-private:
-    std::mutex m_mutex;
-    std::map<DWORD, std::string> m_texts;
-};
-
 class StandIn
 {
 public:
@@ -66,7 +50,7 @@ public:
     // status word. The classes by name.
     StandIn(std::vector<std::string> signatures, std::vector<std::string> classes);
 
-    // Back to the start: no faults, no calls, every class served.
+    // Back to the start: no faults, every class served.
     void Reset();
 
     // method answers hr (and writes status where it has a status word) on its
@@ -86,9 +70,8 @@ public:
     template <class T>
     HRESULT GetClassObject(const char* pszClass, REFIID riid, void** ppv);
 
-    // One method call: recorded with its arguments (args() gives them), and in
-    // the call log of the process with them, the values that the caller preset
-    // in its out parameters (outs() gives them by name, before and after the
+    // One method call: in the call log of the process with its arguments
+    // (args() gives them), the values that the caller preset in its out parameters (outs() gives them by name, before and after the
     // work) and in its status word; a fault answers for it; else a scripted
     // answer (its HRESULT and status) with or without the work; otherwise
     // body(entry) does the work, may add to the entry and answers the HRESULT.
@@ -121,7 +104,6 @@ public:
             if (pStatus)
                 entry["status"] = *pStatus;
             LogEnd(logged, entry, outs());
-            Record(std::move(entry));
             return hr;
         } catch (...) {
             return E_UNEXPECTED;
@@ -134,9 +116,9 @@ public:
         return Call(pszMethod, std::forward<Args>(args), [] { return Json::object(); }, pStatus,
                     std::forward<Body>(body));
     }
-    // A call the stand-in makes into its client ({"callback": name, ...}),
-    // recorded and logged around it: body(entry) makes it, may add to the
-    // entry and answers the call's HRESULT.
+    // A call the stand-in makes into its client, logged around it (kind
+    // "callback"): body(entry) makes it, may add to the entry and answers the
+    // call's HRESULT.
     template <class Body>
     HRESULT CallBack(const char* pszCallback, Body&& body)
     {
@@ -145,15 +127,8 @@ public:
         const HRESULT hr = body(entry);
         entry["hr"] = HrText(hr);
         LogEnd(logged, entry, Json::object());
-        Record(std::move(entry));
         return hr;
     }
-
-    // The record as a JSON array text, valid until the thread's next question.
-    const char* CallsText();
-    // Calls of one method (all for null).
-    int CallCount(const char* pszMethod);
-    void ClearCalls();
 
 private:
     // An answer that a script set for the method (standinkit_SetOutcome):
@@ -173,14 +148,13 @@ private:
     // The scripted HRESULT over hr and its status into the status word; the
     // entry notes what the script set and whether the work was done.
     HRESULT Answer(const Scripted& scripted, HRESULT hr, DWORD* pStatus, Json& entry);
-    void Record(Json entry);
-    // The arguments as the call log shows them: in the record's order, then
+    // The arguments as the call log shows them: in args()'s order, then
     // the out parameters and the status word with what the caller preset,
     // each with its type from the method's signature.
     Json ShownArgs(const char* pszMethod, const Json& args, const Json& outs, const DWORD* pStatus) const;
     // The call log's entry of a call (-1 while logging is off) and its end:
     // the HRESULT as the result, the out parameters and the status word as
-    // they were left, the other members of the record beside them.
+    // they were left, the other members of the entry beside them.
     long LogBegin(const char* pszFunction, const char* pszKind, const Json& shownArgs);
     void LogEnd(long index, const Json& entry, const Json& outs);
 
@@ -197,8 +171,6 @@ private:
     const std::set<std::string> m_classes;
     std::multimap<std::string, Fault> m_faults;
     std::map<std::string, HRESULT> m_refused;
-    std::vector<Json> m_calls;
-    ThreadTexts m_texts;
     const std::string m_library;
 };
 
@@ -280,19 +252,6 @@ HRESULT StandIn::GetClassObject(const char* pszClass, REFIID riid, void** ppv)
     extern "C" __declspec(dllexport) int __cdecl prefix##_RefuseClassWith(const char* name, long hr)    \
     {                                                                                                   \
         return comkit::Guarded(-1, [&] { return (standIn).RefuseClass(name, hr) ? 0 : -1; });           \
-    }                                                                                                   \
-    extern "C" __declspec(dllexport) const char* __cdecl prefix##_Calls(void)                           \
-    {                                                                                                   \
-        return comkit::Guarded("[]", [&] { return (standIn).CallsText(); });                            \
-    }                                                                                                   \
-    extern "C" __declspec(dllexport) int __cdecl prefix##_CallCount(const char* method)                 \
-    {                                                                                                   \
-        return comkit::Guarded(-1, [&] { return (standIn).CallCount(method); });                        \
-    }                                                                                                   \
-    extern "C" __declspec(dllexport) int __cdecl prefix##_CallsClear(void)                              \
-    {                                                                                                   \
-        (standIn).ClearCalls();                                                                         \
-        return 0;                                                                                       \
     }                                                                                                   \
     extern "C" __declspec(dllexport) long __cdecl prefix##_LiveObjects(void)                            \
     {                                                                                                   \

@@ -10,6 +10,8 @@
 namespace standinkit {
 
 std::string Utf8(const wchar_t* text);
+inline std::string Utf8(const std::wstring& text) { return Utf8(text.c_str()); }
+std::wstring WideFromUtf8(const std::string& text);
 std::string Utf8FromAnsi(const char* text, size_t size);
 inline std::string Utf8FromAnsi(const std::string& text) { return Utf8FromAnsi(text.data(), text.size()); }
 // A character that the code page lacks becomes its default character ("?").

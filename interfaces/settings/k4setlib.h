@@ -1,7 +1,7 @@
 #pragma once
 // k4setlib: the settings library. Setting paths and registry wrappers are
 // imported; K4TL_SettingGetValue is also bound by name (PFN_ type).
-// How settings map to the registry: README.md beside this folder's sources.
+// How settings map to the registry: standins/k4setlib/README.md.
 
 #include <windows.h>
 
