@@ -362,7 +362,6 @@ StepRecorder::StepRecorder()
 
 void StepRecorder::Begin()
 {
-    q9sim_CallLogClear();
     standinkit_Restart();
 }
 

@@ -139,7 +139,6 @@ bool RunOnce(const Size& size, HWND hHost, Figures& figures, std::string& proble
         problem = std::string("project: ") + q9sim_LastError();
         return false;
     }
-    q9sim_SetCallLogging(0);
     k4vekacc_Reset();
     k4qwtkw_Reset();
     const qortest::RegistrySandbox registry;

@@ -150,7 +150,7 @@ struct SResult
 
 SResult WalkAll(CWalk& walk)
 {
-    q9sim_CallLogClear();
+    q9sim_CallCountsClear();
     const auto start = std::chrono::steady_clock::now();
     walk.Visit(CIecObjManager::GetInstance()->FindIecObject(COid(q9sim_Id("CPU1"), false), IEC_OBJ_RESOURCE));
     const auto end = std::chrono::steady_clock::now();
@@ -176,7 +176,6 @@ int main(int argc, char** argv)
                 kGlobalVars, kCharts, kBlocks, kRounds);
     std::printf("%6s %9s %9s | %10s %10s %11s %11s | %10s %11s\n", "scale", "objects", "load ms", "walk ms",
                 "us/object", "calls/obj", "w/o errid", "again ms", "again calls");
-    q9sim_SetCallLogging(0);
     TCounts lastFirst, lastSecond;
     std::size_t lastObjects = 0;
     int failed = 0;
@@ -189,7 +188,6 @@ int main(int argc, char** argv)
                 ++failed;
                 continue;
             }
-            q9sim_SetCallLogging(0);
             const double loadMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             // The best of a few rounds, each with a fresh manager: the machine may be busy.

@@ -60,7 +60,7 @@ int main(int argc, char** argv)
         sizes = {100, 1000, 10000, 100000};
     std::printf("%10s %18s %18s\n", "elements", "ns/step (thread)", "ns/step (iter)");
     for (int n : sizes) {
-        if (q9sim_LoadText(Project(n).c_str()) != 0 || q9sim_SetCallLogging(0) != 0) {
+        if (q9sim_LoadText(Project(n).c_str()) != 0) {
             std::fprintf(stderr, "%s\n", q9sim_LastError());
             return 1;
         }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "CallLog.h"
 #include "IecObjFactory.h"
 #include "IecObjManager.h"
 #include "IecObject.h"
@@ -27,7 +28,7 @@ protected:
         ASSERT_EQ(0, q9sim_LoadFile(path.c_str())) << q9sim_LastError();
         Manager()->Clear();
         Manager()->SetFactory(CYavIecObjFactory::GetInstance());
-        q9sim_CallLogClear();
+        qortest::CallLog::Clear();
     }
     void TearDown() override
     {

@@ -1,6 +1,6 @@
 #pragma once
 // The simulated engine as the blob tests use it: a fresh project with a few
-// objects, their stored blobs, faults and call counts.
+// objects, their stored blobs, faults and the engine calls in the call log.
 
 #include <windows.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BlobBytes.h"
+#include "CallLog.h"
 #include "EngineTypes.h"
 #include "q9sim.h"
 
@@ -50,9 +51,10 @@ inline void AddFault(const char* function, std::uint64_t result, unsigned nth, O
     ASSERT_EQ(0, q9sim_FaultAdd(function, result, nth, id, 0)) << q9sim_LastError();
 }
 
+// Calls of an engine function in the call log (which a qortest::CallLog of the test keeps on).
 inline unsigned long long Calls(const char* function)
 {
-    return q9sim_CallCount(function);
+    return qortest::CallLog::Count(function, "engine");
 }
 
 // The eight bytes of an object id, little-endian.

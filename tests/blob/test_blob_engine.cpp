@@ -25,6 +25,8 @@ protected:
                      Hex("05 00 00 00"),                  // tag 5
                      Hex(n), Hex(units)});
     }
+
+    qortest::CallLog m_log;
 };
 
 std::string MessageOf(const std::function<void()>& call)

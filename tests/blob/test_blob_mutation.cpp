@@ -137,8 +137,7 @@ protected:
     void SetUp() override
     {
         SimEngineTest::SetUp();
-        // Thousands of engine calls: no call log, and the trace channels go off at their first line.
-        q9sim_SetCallLogging(0);
+        // Thousands of engine calls: the call log stays off, and the trace channels go off at their first line.
         kvlogctl_Reset();
         kvlogctl_SetCapture(FALSE);
         kvlogctl_SetDefaultAnswer(0);

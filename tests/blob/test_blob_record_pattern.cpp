@@ -89,6 +89,7 @@ protected:
     }
 
     YAV::CTrace m_trace{YAV::TRACE_MODULE_ID, YAV::TRACE_COMPONENT_ID, nullptr};
+    qortest::CallLog m_log;
 };
 
 class RecordPattern : public TracedEngineTest, public ::testing::WithParamInterface<ClassCase>

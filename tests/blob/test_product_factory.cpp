@@ -31,10 +31,8 @@ namespace {
 unsigned long long BlobCalls()
 {
     unsigned long long n = 0;
-    const nlohmann::json counts = nlohmann::json::parse(q9sim_CallCounts());
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it.key().rfind("iec_Blob", 0) == 0)
-            n += it.value().get<unsigned long long>();
+    for (const std::string& function : qortest::CallLog::FunctionsOf("engine"))
+        n += function.rfind("iec_Blob", 0) == 0;
     return n;
 }
 
@@ -45,6 +43,8 @@ int TraceLinesOf(const char* function, const char* text)
 
 class ProductFactory : public ProductProject
 {
+protected:
+    qortest::CallLog m_log;  // the engine calls the tests count
 };
 
 } // namespace
@@ -103,12 +103,12 @@ TEST_F(ProductFactory, ANestedChartMakesItsTopLevelChartFirst)
 {
     CIecObject* pDeep = Find("CPU1/Tank/Sub/Deep");
     EXPECT_EQ(nullptr, pDeep->GetExtension(kBlobRecordKey));
-    q9sim_CallLogClear();
+    qortest::CallLog::Clear();
     // The charts above it are cached: finding them asks the engine nothing.
     CIecObject* pTank = Manager()->FindIecObject(Modela::COid(Id("CPU1/Tank"), false), IEC_OBJ_VEK);
     CIecObject* pSub = Manager()->FindIecObject(Modela::COid(Id("CPU1/Tank/Sub"), false), IEC_OBJ_VEK);
-    EXPECT_EQ(0u, q9sim_CallCount("iec_ObjectTypeGet"));
-    EXPECT_EQ(0u, q9sim_CallCount("iec_BlockVekGet"));
+    EXPECT_EQ(0u, Calls("iec_ObjectTypeGet"));
+    EXPECT_EQ(0u, Calls("iec_BlockVekGet"));
     ASSERT_NE(nullptr, pTank->GetExtension(kBlobRecordKey));
     EXPECT_EQ(typeid(CBlobTopLevelVek), typeid(*pTank->GetExtension(kBlobRecordKey)));
     EXPECT_EQ(nullptr, pSub->GetExtension(kBlobRecordKey));
@@ -134,17 +134,17 @@ TEST_F(ProductFactory, ARecordReadsItsBlobAtItsFirstAccessor)
 {
     const ObjectId tank = Id("CPU1/Tank");
     StoreBlob(tank, RecordBlob(3, tank, {{"version", TextBody("V2.1")}}));
-    q9sim_CallLogClear();
+    qortest::CallLog::Clear();
     CIecObject* pTank = Find("CPU1/Tank");
     Find("CPU1/Tank/Ctrl/SP");
     EXPECT_EQ(0u, BlobCalls());
     CBlobTopLevelVek* pRecord = static_cast<CBlobTopLevelVek*>(pTank->GetExtension(kBlobRecordKey));
     EXPECT_STREQ("V2.1", pRecord->GetVersion());
     EXPECT_TRUE(pRecord->IsLoaded());
-    EXPECT_EQ(1u, q9sim_CallCount("iec_BlobLengthGet"));
-    EXPECT_EQ(1u, q9sim_CallCount("iec_BlobRead"));
+    EXPECT_EQ(1u, Calls("iec_BlobLengthGet"));
+    EXPECT_EQ(1u, Calls("iec_BlobRead"));
     pRecord->GetBuildVersion();
-    EXPECT_EQ(1u, q9sim_CallCount("iec_BlobLengthGet"));
+    EXPECT_EQ(1u, Calls("iec_BlobLengthGet"));
 }
 
 TEST_F(ProductFactory, ConnectionsAndTheDefaultFactorysObjectsCarryNoRecord)

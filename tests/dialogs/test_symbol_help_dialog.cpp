@@ -352,6 +352,7 @@ TEST_F(SymbolHelpOk, OkUpdatesAnExistingVariableOfNoOtherSymbol)
             SetFullPath("Tank.Alarm", fullPath);
         const ObjectId varId = Id("CPU1/Tank.Alarm");
         Iec_GlobalVar before = GlobalVarRecord("Tank.Alarm");
+        qortest::CallLog::Clear();
 
         CDlgQORSymbolHelp dialog(host.hTop);
         Prepare(dialog, kChartInput, IEC_REAL);
@@ -366,8 +367,8 @@ TEST_F(SymbolHelpOk, OkUpdatesAnExistingVariableOfNoOtherSymbol)
         before.attributeWord = 0;
         EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before));
         EXPECT_EQ("_project.Tank.Alarm", FullPathOf("Tank.Alarm"));
-        EXPECT_EQ(1u, q9sim_CallCount("iec_GlobalVarUpdate"));
-        EXPECT_EQ(0u, q9sim_CallCount("iec_GlobalVarWrite"));
+        EXPECT_EQ(1u, qortest::CallLog::Count("iec_GlobalVarUpdate", "engine"));
+        EXPECT_EQ(0u, qortest::CallLog::Count("iec_GlobalVarWrite", "engine"));
     }
 }
 

@@ -85,24 +85,6 @@ bool recordGet(ObjectId id, void* buffer, unsigned size)
     return q9sim_RecordGet(id, buffer, size, &actual) == 0 && actual == size;
 }
 
-unsigned long long callCount(const char* function)
-{
-    QOR_SIM(q9sim_CallCount, unsigned long long, (const char*));
-    return q9sim_CallCount(function);
-}
-
-std::string callLog()
-{
-    QOR_SIM(q9sim_CallLog, const char*, ());
-    return q9sim_CallLog();
-}
-
-void callLogClear()
-{
-    QOR_SIM(q9sim_CallLogClear, int, ());
-    q9sim_CallLogClear();
-}
-
 bool faultAdd(const char* function, unsigned long long result, unsigned nth, ObjectId objectId, int run)
 {
     QOR_SIM(q9sim_FaultAdd, int, (const char*, unsigned long long, unsigned, unsigned long long, int));

@@ -18,9 +18,6 @@ ObjectId id(const char* path);
 std::string idText(ObjectId id);
 // Copies the engine's record of an object; false when it has none of that size.
 bool recordGet(ObjectId id, void* buffer, unsigned size);
-unsigned long long callCount(const char* function);
-std::string callLog();
-void callLogClear();
 // function answers result on its nth call from now (0: every call); run 1 does the work first.
 bool faultAdd(const char* function, unsigned long long result, unsigned nth, ObjectId objectId, int run);
 

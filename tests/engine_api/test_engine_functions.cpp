@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CallLog.h"
 #include "EngineBinding.h"
 #include "EngineList.h"
 #include "EngineProject.h"
@@ -47,8 +48,19 @@ protected:
         units = sim::id("Global declarations/Units");
         ASSERT_NE(0u, units);
         resetLog();
-        sim::callLogClear();
+        qortest::CallLog::Clear();
     }
+
+    // The engine calls in the call log, one a line.
+    static std::string engineCalls()
+    {
+        std::string text;
+        for (const qortest::LoggedCall& call : qortest::CallLog::OfLibrary("engine"))
+            text += call.Entry().dump() + "\n";
+        return text;
+    }
+
+    qortest::CallLog m_log;
 
     // The engine's record of an object, to hand back in an update.
     template <class Record>
@@ -303,10 +315,10 @@ TEST_F(EngineFunctionsTest, EveryFunctionReachesTheEngineOnceAndIsTraced)
         SCOPED_TRACE(c.function);
         reload();
         const EngineErrorId rc = c.call();
-        EXPECT_EQ(c.number, errorIdNumber(rc)) << sim::callLog();
+        EXPECT_EQ(c.number, errorIdNumber(rc)) << engineCalls();
         EXPECT_EQ(c.number, gl_ErrorIdGet(rc));
         const std::string function = c.function;
-        EXPECT_EQ(1u, sim::callCount(c.function));
+        EXPECT_EQ(1u, qortest::CallLog::Count(c.function, "engine"));
 
         const std::vector<std::string> db = dbLinesWithoutBanner();
         ASSERT_LE(2u, db.size());
@@ -454,7 +466,7 @@ TEST_F(EngineFunctionsTest, RepresentativeFunctionsTraceTheirParameters)
         kind = kObjectTypePreset;
         isConnection = TRUE;
         const EngineErrorId rc = entry.call();
-        EXPECT_EQ(entry.number, errorIdNumber(rc)) << sim::callLog();
+        EXPECT_EQ(entry.number, errorIdNumber(rc)) << engineCalls();
         EXPECT_EQ(entry.expected(), loggedTexts("DB_PARATRACE"));
         const std::vector<std::string> db = {std::string("BEGIN ") + entry.function, endLine(entry.function, entry.number)};
         EXPECT_EQ(db, dbLinesWithoutBanner());

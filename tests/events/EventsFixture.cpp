@@ -51,7 +51,6 @@ void EventsTest::AddFault(const char* function, std::uint64_t result, unsigned n
 
 void EventsTest::ForgetCalls()
 {
-    q9sim_CallLogClear();
     qortest::CallLog::Clear();
 }
 

@@ -27,8 +27,9 @@ public:
     static void StoreBlob(ObjectId id, const Bytes& bytes);
     static Bytes StoredBlob(ObjectId id);
     static void AddFault(const char* function, std::uint64_t result, unsigned nth, ObjectId id = 0);
-    static unsigned long long Calls(const char* function) { return q9sim_CallCount(function); }
-    // Forgets the engine's and the chart library's calls so far.
+    // Engine calls of one function in the call log.
+    static unsigned long long Calls(const char* function) { return qortest::CallLog::Count(function, "engine"); }
+    // Forgets the calls so far.
     static void ForgetCalls();
     // Lines of the module's trace object with this level, function and text.
     static int Lines(int level, const char* function, const std::string& text)

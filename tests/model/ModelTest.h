@@ -1,5 +1,5 @@
 // Fixture of the model's tests: a project of the simulated engine, the calling
-// thread's object manager, engine call counters and a trace that records its lines.
+// thread's object manager, the call log (for the engine calls) and a trace that records its lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CallLog.h"
 #include "EngineFunctions.h"
 #include "Exception.h"
 #include "IecObjExtension.h"
@@ -125,16 +126,18 @@ protected:
         YAV::ClearTrace();
     }
 
-    // Loads a project and clears the engine's counters and the thread's manager.
+    // Loads a project and clears the engine calls logged so far and the thread's manager.
     static void Load(const std::string& fixture)
     {
         ASSERT_EQ(0, q9sim_LoadFile(FixturePath(fixture).c_str())) << q9sim_LastError();
         Modela::CIecObjManager::GetInstance()->Clear();
+        ClearCalls();
     }
     static void LoadText(const std::string& json)
     {
         ASSERT_EQ(0, q9sim_LoadText(json.c_str())) << q9sim_LastError();
         Modela::CIecObjManager::GetInstance()->Clear();
+        ClearCalls();
     }
 
     static ObjectId Id(const char* path)
@@ -159,18 +162,16 @@ protected:
         return p;
     }
 
-    static unsigned long long Calls(const char* function) { return q9sim_CallCount(function); }
-    // Engine calls since the last clear, without the error-number queries.
+    // Engine calls since the last load or clear, of one function, and of all without the error-number queries.
+    static unsigned long long Calls(const char* function) { return qortest::CallLog::Count(function, "engine"); }
     static unsigned long long AllCalls()
     {
         unsigned long long n = 0;
-        const nlohmann::json counts = nlohmann::json::parse(q9sim_CallCounts());
-        for (auto it = counts.begin(); it != counts.end(); ++it)
-            if (it.key() != "gl_ErrorIdGet")
-                n += it.value().get<unsigned long long>();
+        for (const std::string& function : qortest::CallLog::FunctionsOf("engine"))
+            n += function != "gl_ErrorIdGet";
         return n;
     }
-    static void ClearCalls() { q9sim_CallLogClear(); }
+    static void ClearCalls() { qortest::CallLog::Clear(); }
 
     // The engine answers result to the nth call of function from now (about objectId, 0: any).
     static void Fault(const char* function, std::uint32_t number, unsigned nth = 1, ObjectId objectId = 0)
@@ -178,6 +179,7 @@ protected:
         ASSERT_EQ(0, q9sim_FaultAdd(function, EngineResult(number), nth, objectId, 0)) << q9sim_LastError();
     }
 
+    qortest::CallLog m_log;
     CRecordingTrace m_trace;
 };
 

@@ -119,11 +119,10 @@ TEST_F(ModelTest, TransactionIdIsNoneUntilSetAndAfterClear)
     // Every engine call of the model passes it.
     ClearCalls();
     Object("CPU1/Level")->GetName();
-    const nlohmann::json log = nlohmann::json::parse(q9sim_CallLog());
     int passed = 0;
-    for (const nlohmann::json& call : log) {
-        if (call["args"].contains("prevTransactionId")) {
-            EXPECT_EQ(7, call["args"]["prevTransactionId"].get<int>()) << call.dump();
+    for (const qortest::LoggedCall& call : qortest::CallLog::OfLibrary("engine")) {
+        if (!call.In("prevTransactionId").is_null()) {
+            EXPECT_EQ(7, call.In("prevTransactionId").get<int>()) << call.Entry().dump();
             ++passed;
         }
     }

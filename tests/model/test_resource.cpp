@@ -16,9 +16,8 @@ namespace {
 std::vector<std::uint32_t> Answers(const char* function)
 {
     std::vector<std::uint32_t> numbers;
-    for (const nlohmann::json& call : nlohmann::json::parse(q9sim_CallLog()))
-        if (call.value("function", "") == function)
-            numbers.push_back(call["number"].get<std::uint32_t>());
+    for (const qortest::LoggedCall& call : qortest::CallLog::Of(function, "engine"))
+        numbers.push_back(call["number"].get<std::uint32_t>());
     return numbers;
 }
 

@@ -69,11 +69,8 @@ TEST_F(ModelTest, VariableTypesListTheirElementsAnewOnEveryRequest)
     EXPECT_EQ(6u, Calls("iec_StructureElementsGet"));
 
     // The walk passes no transaction id, whatever the thread's is.
-    for (const nlohmann::json& call : nlohmann::json::parse(q9sim_CallLog())) {
-        if (call.value("function", "") == "iec_StructureElementsGet") {
-            EXPECT_EQ(0xFFFF, call["args"]["prevTransactionId"].get<int>());
-        }
-    }
+    for (const qortest::LoggedCall& call : qortest::CallLog::Of("iec_StructureElementsGet", "engine"))
+        EXPECT_EQ(0xFFFF, call.In("prevTransactionId").get<int>());
 
     EXPECT_TRUE(Get<CIecInVarType>("CPU1/T1/N")->GetChildren(nullptr)->empty());
 }

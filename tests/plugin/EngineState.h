@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CallLog.h"
 #include "EngineTypes.h"
 #include "q9sim.h"
 
@@ -59,16 +60,13 @@ inline std::vector<unsigned char> RecordOf(ObjectId id)
     return bytes;
 }
 
-// The engine calls of one function since the call log was cleared, in order.
-inline std::vector<nlohmann::json> EngineCalls(const std::string& function)
+// The engine calls of one function in the call log (kept on by the test), in order.
+inline std::vector<LoggedCall> EngineCalls(const std::string& function)
 {
-    std::vector<nlohmann::json> calls;
-    for (const nlohmann::json& call : nlohmann::json::parse(q9sim_CallLog()))
-        if (call.value("function", "") == function)
-            calls.push_back(call);
-    return calls;
+    return CallLog::Of(function, "engine");
 }
 
+// An id as the engine writes it in lists of ids ("0000:0001:0:0000002").
 inline std::string IdText(ObjectId id)
 {
     return q9sim_IdText(id);

@@ -114,7 +114,7 @@ TEST_F(ChartContainerInitTest, ExistingDeclarationsGetNoUnits)
     ASSERT_NE(0u, q9sim_Create(project, R"({"kind": "globalDecl", "name": "Global declarations", "children": [
         {"kind": "units", "name": "Units", "children": [{"kind": "unit", "name": "s"}]}]})"));
     EXPECT_EQ(0, Run(m_cpuId));
-    EXPECT_EQ(0u, q9sim_CallCount("gl_UnitCreate"));
+    EXPECT_EQ(0u, CallLog::Count("gl_UnitCreate", "engine"));
     EXPECT_EQ((std::vector<std::string>{"s"}), Units());
     for (const FormattedLine& line : FormattedTraceLines())
         EXPECT_EQ(2, line.level) << line.text;
@@ -138,7 +138,7 @@ TEST_P(UnitFaultTest, EveryUnitIsTriedOnce)
     const UnitFault& f = GetParam();
     ASSERT_EQ(0, q9sim_FaultAdd("gl_UnitCreate", f.result, f.nth, 0, 0));
     EXPECT_EQ(0, Run(m_cpuId));
-    EXPECT_EQ(5u, q9sim_CallCount("gl_UnitCreate"));
+    EXPECT_EQ(5u, CallLog::Count("gl_UnitCreate", "engine"));
     EXPECT_EQ(f.units, Units());
     std::vector<std::string> errors;
     for (const FormattedLine& line : LinesOf("AddAdditionalUnits"))
@@ -168,7 +168,7 @@ TEST_F(ChartContainerInitTest, EngineErrorsBeforeTheUnitsEndTheUnitsOnly)
         k4tracer_Reset();
         ASSERT_EQ(0, q9sim_FaultAdd(c.function, c.result, 1, 0, 0));
         EXPECT_EQ(0, Run(m_cpuId)) << c.function;
-        EXPECT_EQ(0u, q9sim_CallCount("gl_UnitCreate")) << c.function;
+        EXPECT_EQ(0u, CallLog::Count("gl_UnitCreate", "engine")) << c.function;
         std::vector<FormattedLine> lines = LinesOf("AddAdditionalUnits");
         ASSERT_EQ(2u, lines.size()) << c.function;
         EXPECT_EQ(4, lines[1].level);
@@ -226,7 +226,7 @@ TEST_F(ChartContainerInitTest, RefusedChecksEndWithOne)
         c.arrange(cpuId);
         EXPECT_EQ(1, Run(cpuId)) << c.name;
         EXPECT_EQ(c.functions, Functions()) << c.name;
-        EXPECT_EQ(0u, q9sim_CallCount("gl_GlobalDeclCreate")) << c.name;
+        EXPECT_EQ(0u, CallLog::Count("gl_GlobalDeclCreate", "engine")) << c.name;
     }
     EXPECT_TRUE(Units().empty());
 }

@@ -96,10 +96,9 @@ protected:
         Forget();
     }
 
-    // Forgets the calls so far: of the engine and of the chart function library.
+    // Forgets the calls so far and the trace lines.
     static void Forget()
     {
-        q9sim_CallLogClear();
         CallLog::Clear();
         k4tracer_Reset();
     }
@@ -133,11 +132,11 @@ protected:
     }
 
     // The resources the module wrote tasks into, one entry per write.
-    static std::vector<std::string> TaskWriteTargets()
+    static std::vector<ObjectId> TaskWriteTargets()
     {
-        std::vector<std::string> targets;
-        for (const nlohmann::json& call : EngineCalls("iec_TaskWrite"))
-            targets.push_back(call["args"]["resourceId"].get<std::string>());
+        std::vector<ObjectId> targets;
+        for (const LoggedCall& call : EngineCalls("iec_TaskWrite"))
+            targets.push_back(call.IdIn("resourceId"));
         return targets;
     }
 
@@ -164,7 +163,7 @@ TEST_F(CopyEventsTest, ChartCopiedToAnotherCpuGetsItsBlockTypesTasksAndGroups)
 
     // Every task of the source: the existing one refused without harm, the others created
     // from their records byte for byte.
-    EXPECT_EQ((std::vector<std::string>(3, IdText(m_cpu2))), TaskWriteTargets());
+    EXPECT_EQ((std::vector<ObjectId>(3, m_cpu2)), TaskWriteTargets());
     EXPECT_EQ((std::vector<std::string>{"Fast", "Slow", "Idle"}), Tasks("CPU2"));
     EXPECT_EQ(RecordOf(Id("CPU1/Slow")), RecordOf(Id("CPU2/Slow")));
 
@@ -211,9 +210,9 @@ TEST_F(CopyEventsTest, TaskWriteMeetingTheTransientNumberIsRepeatedOnce)
         for (int i = 0; i < c.transientAnswers; ++i)
             AddFault("iec_TaskWrite", TRANSIENT, 2 + i);
         EXPECT_EQ(c.status, CopyPre(Id("CPU2"), Id("CPU2"), Id("CPU1/Line")));
-        const std::vector<nlohmann::json> writes = EngineCalls("iec_TaskWrite");
+        const std::vector<LoggedCall> writes = EngineCalls("iec_TaskWrite");
         ASSERT_EQ(c.writes, writes.size()) << "the walk goes on after a failed repeat";
-        EXPECT_EQ(writes[1]["args"]["record"], writes[2]["args"]["record"]) << "the same write once more";
+        EXPECT_EQ(writes[1].In("record"), writes[2].In("record")) << "the same write once more";
         const std::vector<std::string> tasks = Tasks("CPU2");
         EXPECT_EQ(c.slowCreated, std::find(tasks.begin(), tasks.end(), "Slow") != tasks.end());
         EXPECT_NE(tasks.end(), std::find(tasks.begin(), tasks.end(), "Idle"));
@@ -229,9 +228,9 @@ TEST_F(CopyEventsTest, TaskWhoseReadFailedIsNotWritten)
         AddFault("iec_TaskRead", BAD_ARGUMENT, 0, Id(failing));
         EXPECT_EQ(0, CopyPre(Id("CPU2"), Id("CPU2"), Id("CPU1/Line")));
         EXPECT_EQ(2u, EngineCalls("iec_TaskWrite").size());
-        for (const nlohmann::json& write : EngineCalls("iec_TaskWrite")) {
+        for (const LoggedCall& write : EngineCalls("iec_TaskWrite")) {
             // Each record written is the record of a task that was read.
-            const std::string record = write["args"]["record"].get<std::string>();
+            const std::string record = write.In("record").get<std::string>();
             EXPECT_TRUE(record.rfind(HexText("Fast"), 0) == 0 || record.rfind(HexText("Slow"), 0) == 0 ||
                         record.rfind(HexText("Idle"), 0) == 0)
                 << record;
@@ -252,7 +251,7 @@ TEST_F(CopyEventsTest, ChartCopiedWithinItsCpuWritesTheTasksIntoTheNewParent)
         Forget();
         EXPECT_EQ(0, CopyPre(m_cpu1, newParent, m_line));
         EXPECT_EQ(0u, CallLog::Count("K4QOR_CopyBlockTypeImport"));
-        EXPECT_EQ((std::vector<std::string>(3, IdText(newParent))), TaskWriteTargets());
+        EXPECT_EQ((std::vector<ObjectId>(3, newParent)), TaskWriteTargets());
         EXPECT_EQ((std::vector<std::string>{"Fast", "Slow", "Idle"}), Tasks("CPU1"));
     }
 }
@@ -271,7 +270,7 @@ TEST_F(CopyEventsTest, GroupsOfACopyWithinItsCpuMatchTheirOriginalsByNameBeforeT
     EXPECT_EQ("control loop", CommentOf("CPU1/Fast/Control(1)"));
     EXPECT_EQ("details", CommentOf("CPU1/Slow/Detail(1)"));
     EXPECT_EQ(3u, EngineCalls("gl_ObjectCommentSet").size());
-    EXPECT_EQ(TRANS_ID, EngineCalls("gl_ObjectCommentSet")[0]["args"]["prevTransactionId"].get<int>());
+    EXPECT_EQ(TRANS_ID, EngineCalls("gl_ObjectCommentSet")[0].In("prevTransactionId").get<int>());
 }
 
 // An original group whose record the engine kept busy gives no identity: the
@@ -364,8 +363,8 @@ TEST_F(CopyEventsTest, FailedWalkOfTheGroupMapIsTracedAndEndsItsList)
         EXPECT_EQ(1, qortest::CountTraceLines(4, "GetGroupIdsOfChart", c.text));
         // A failed task list ends the walk; a failed element list only its task's.
         size_t slowCalls = 0;
-        for (const nlohmann::json& call : EngineCalls("iec_TaskElementsGet"))
-            slowCalls += call["args"]["taskId"] == IdText(Id("CPU1/Slow"));
+        for (const LoggedCall& call : EngineCalls("iec_TaskElementsGet"))
+            slowCalls += call.IdIn("taskId") == Id("CPU1/Slow");
         EXPECT_EQ(c.slowElementCalls, slowCalls);
         EXPECT_TRUE(EngineCalls("iec_BlobWrite").empty()) << "the maps differ";
     }
@@ -441,7 +440,7 @@ TEST_F(CopyEventsTest, CopyPreRefusesInTestModeAndForAnotherDataVersion)
 
     K4CF_Control()->answers.dataVersionRefused.insert(m_cpu2);
     EXPECT_EQ(2, CopyPre(m_cpu2, m_cpu2, m_line));
-    EXPECT_EQ(0u, q9sim_CallCount("iec_ObjectTypeGet")) << "nothing read after the refusal";
+    EXPECT_EQ(0u, CallLog::Count("iec_ObjectTypeGet", "engine")) << "nothing read after the refusal";
     EXPECT_EQ((std::vector<std::string>{"Fast"}), Tasks("CPU2"));
 }
 
@@ -531,7 +530,7 @@ TEST_F(CopyEventsTest, BlockTypeAndTaskCopiesOnlyAnswerNothingToDo)
                                  std::to_string(m_cpu2) + ", " + c.label + " = " + std::to_string(objectId) +
                                  ", transId = " + std::to_string(TRANS_ID);
         EXPECT_EQ(1, qortest::CountTraceLines(2, c.name, text));
-        EXPECT_EQ(0u, q9sim_CallCount("iec_TaskWrite"));
+        EXPECT_EQ(0u, CallLog::Count("iec_TaskWrite", "engine"));
 
         K4CF_Control()->answers.dataVersionRefused.insert(m_cpu1);
         result = 7;

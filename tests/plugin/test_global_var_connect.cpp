@@ -147,7 +147,7 @@ protected:
         SetFullPath("Tank.Level", "_project.Tank.Level");
         SetFullPath("LevelAlias", "*");
         SetFullPath("Unknown", "*");
-        q9sim_CallLogClear();
+        qortest::CallLog::Clear();
         Initialize();
     }
 
@@ -585,16 +585,16 @@ TEST_F(GlobalVarConnectDialog, OkWithoutAChoiceTakesThePreselectedSymbolOrRefuse
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        q9sim_CallLogClear();
+        qortest::CallLog::Clear();
         const Outcome outcome = Connect(kBlockInput, c.text, 49, c.actions);
         EXPECT_EQ(2, outcome.status) << "the same name again, or cancelled";
         EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
         EXPECT_EQ(c.text, outcome.buffer);
         EXPECT_EQ(c.messages, Messages(outcome));
-        const std::vector<nlohmann::json> updates = qortest::EngineCalls("iec_GlobalVarUpdate");
+        const std::vector<qortest::LoggedCall> updates = qortest::EngineCalls("iec_GlobalVarUpdate");
         ASSERT_EQ(c.updates, updates.size());
         if (c.updates) {
-            EXPECT_EQ(qortest::IdText(Id("CPU1/Tank.Level")), updates[0]["args"]["globalVarId"]);
+            EXPECT_EQ(Id("CPU1/Tank.Level"), updates[0].IdIn("globalVarId"));
         }
         EXPECT_TRUE(qortest::EngineCalls("iec_GlobalVarWrite").empty());
         EXPECT_EQ("_project.Tank.Level", FullPathOf("Tank.Level"));
@@ -677,7 +677,7 @@ TEST_F(GlobalVarConnectDialog, OkDuringAnAliasEditTakesTheEditFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(0, q9sim_LoadText(kProject)) << q9sim_LastError();
-        q9sim_CallLogClear();
+        qortest::CallLog::Clear();
         const Outcome outcome = Connect(kBlockInput, "''", 49, c.actions);
         EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
         EXPECT_EQ(c.status, outcome.status);
@@ -743,7 +743,7 @@ TEST_F(GlobalVarConnectDialog, AVariableRecordThatCannotBeReadRefusesOk)
         SCOPED_TRACE(c.what);
         SetFullPath("Tank.Level", "_project.Other.Level");   // another symbol's variable
         const ObjectId varId = Id("CPU1/Tank.Level");
-        q9sim_CallLogClear();
+        qortest::CallLog::Clear();
         const Outcome outcome = Connect(kBlockInput, "''", 49,
                                         {SelectSymbol("Plant.Tank.Level"), FaultsFromHere([&c, varId] {
                                              for (unsigned nth = 1; nth <= c.faults; ++nth)

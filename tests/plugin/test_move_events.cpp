@@ -96,7 +96,6 @@ protected:
 
     static void Forget()
     {
-        q9sim_CallLogClear();
         CallLog::Clear();
         k4tracer_Reset();
     }
@@ -269,7 +268,7 @@ TEST_F(MoveEventsTest, MovePostWithoutOldParentAnswersAfterItsTrace)
                              ", new objectId " + s2;
     EXPECT_EQ(1, qortest::CountTraceLines(2, "UVX_ObjectMovePost", text));
     EXPECT_TRUE(CallLog::OfLibrary("k4chrtfn").empty()) << "no command context, no check";
-    EXPECT_EQ(0u, q9sim_CallCount("gl_LocalRunSeqPtrGet"));
+    EXPECT_EQ(0u, CallLog::Count("gl_LocalRunSeqPtrGet", "engine"));
 
     // With an old parent the text is traced again under the command context.
     const ObjectId s1 = Id("CPU1/Source/S1");
@@ -308,12 +307,12 @@ TEST_F(MoveEventsTest, BlockOfAGroupKeepsItsPlaceAtItsGroupChartsPointer)
     const std::vector<LoggedCall> lookups = CallLog::Of("K4QOR_GetChart");
     ASSERT_EQ(1u, lookups.size());
     EXPECT_EQ("Source", lookups[0].In("name"));
-    const std::vector<nlohmann::json> moves = EngineCalls("gl_RunSeqElemsMove");
+    const std::vector<LoggedCall> moves = EngineCalls("gl_RunSeqElemsMove");
     ASSERT_EQ(1u, moves.size());
-    EXPECT_EQ(nlohmann::json::array({IdText(Id("CPU1/Target/S2"))}), moves[0]["args"]["elements"]);
-    EXPECT_EQ(IdText(Id("CPU1/Fast/Source")), moves[0]["args"]["sourceParentId"]);
-    EXPECT_EQ(IdText(Id("CPU1/Fast/Source")), moves[0]["args"]["destParentId"]);
-    EXPECT_EQ(IdText(Id("CPU1/Source/S1")), moves[0]["args"]["destPredId"]);
+    EXPECT_EQ(nlohmann::json::array({IdText(Id("CPU1/Target/S2"))}), moves[0].In("elements"));
+    EXPECT_EQ(Id("CPU1/Fast/Source"), moves[0].IdIn("sourceParentId"));
+    EXPECT_EQ(Id("CPU1/Fast/Source"), moves[0].IdIn("destParentId"));
+    EXPECT_EQ(Id("CPU1/Source/S1"), moves[0].IdIn("destPredId"));
     EXPECT_EQ(Paths({"CPU1/Source/S1", "CPU1/Target/S2"}), RunSeqOf("CPU1/Fast/Source"));
     EXPECT_EQ(Paths({"CPU1/Target/T1"}), RunSeqOf("CPU1/Fast/Target"));
 }

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CallLog.h"
 #include "EngineFunctions.h"
 #include "q9sim.h"
 
@@ -132,5 +133,8 @@ protected:
         return name;
     }
 
-    static Json CallLog() { return Json::parse(q9sim_CallLog()); }
+    // The engine calls in the call log, which the test keeps on.
+    static std::vector<qortest::LoggedCall> Logged() { return qortest::CallLog::OfLibrary("engine"); }
+
+    qortest::CallLog m_log;
 };

@@ -1,7 +1,8 @@
-// The exports, the call counters and log, and injected faults.
+// The exports, the call counters, the calls in the call log, and injected faults.
 #include <windows.h>
 
 #include "EngineTest.h"
+#include "standinkit.h"
 
 namespace {
 
@@ -63,22 +64,26 @@ TEST_F(EngineTest, CallsAreCountedAndLoggedWithTheirArguments)
     EXPECT_EQ(0u, q9sim_CallCount("iec_TaskRead"));
     EXPECT_EQ(2u, Json::parse(q9sim_CallCounts())["gl_ObjectNameGet"].get<int>());
 
-    const Json log = CallLog();
+    const std::vector<qortest::LoggedCall> log = Logged();
     ASSERT_EQ(3u, log.size());
-    EXPECT_EQ("gl_ObjectNameGet", log[0]["function"]);
-    EXPECT_EQ(q9sim_IdText(tank), log[0]["args"]["objectId"].get<std::string>());
-    EXPECT_EQ(7, log[0]["args"]["prevTransactionId"]);
-    EXPECT_EQ("0x0", log[0]["result"]);
+    EXPECT_EQ("gl_ObjectNameGet", log[0].Function());
+    EXPECT_EQ(tank, log[0].IdIn("objectId"));
+    EXPECT_EQ(7, log[0].In("prevTransactionId"));
+    EXPECT_EQ("Tank", log[0].Out("name"));
+    EXPECT_EQ("0x0", log[0].Result());
     EXPECT_EQ(0x20101, log[1]["number"]);
     EXPECT_NE(std::string::npos, log[1]["why"].get<std::string>().find("0000:0000:0:0000123"));
     EXPECT_EQ(GetCurrentThreadId(), log[2]["thread"].get<DWORD>());
 
-    ASSERT_EQ(0, q9sim_CallLogClear());
+    // The counters count with the call log off too.
+    ASSERT_EQ(0, q9sim_CallCountsClear());
     EXPECT_EQ(0u, q9sim_CallCount("gl_ObjectNameGet"));
-    EXPECT_TRUE(CallLog().empty());
-    ASSERT_EQ(0, q9sim_SetCallLogging(0));
+    EXPECT_EQ("{}", std::string(q9sim_CallCounts()));
+    qortest::CallLog::Clear();
+    standinkit_SetLogging(0);
     gl_ObjectNameGet(tank, name, 7);
-    EXPECT_TRUE(CallLog().empty());
+    standinkit_SetLogging(1);
+    EXPECT_TRUE(Logged().empty());
     EXPECT_EQ(1u, q9sim_CallCount("gl_ObjectNameGet"));
     EXPECT_EQ(0u, q9sim_CallCount("no_Such"));
 }
@@ -89,9 +94,10 @@ TEST_F(EngineTest, RecordsHandedToTheEngineAreLoggedAsBytes)
     SetRecordText(var.name, "AB");
     ObjectId id = 0;
     ASSERT_EQ(0u, Number(iec_GlobalVarWrite(Id("CPU1"), &var, &id, kNoTransaction)));
-    const Json args = CallLog().back()["args"];
-    EXPECT_EQ(std::string("4142") + std::string(2 * (sizeof var - 2), '0'), args["record"].get<std::string>());
-    EXPECT_EQ("0000:0000:0:0000000", args["globalVarId"]);
+    const qortest::LoggedCall write = Logged().back();
+    EXPECT_EQ(std::string("4142") + std::string(2 * (sizeof var - 2), '0'), write.In("record").get<std::string>());
+    EXPECT_EQ("0x0", write.In("globalVarId")) << "what the caller preset";
+    EXPECT_EQ(id, write.IdOut("globalVarId"));
 }
 
 TEST_F(EngineTest, AFaultAnswersOnTheNthCallOnly)
@@ -106,7 +112,7 @@ TEST_F(EngineTest, AFaultAnswersOnTheNthCallOnly)
         EXPECT_EQ(numbers.back() == 0 ? tank : 0u, chart);
     }
     EXPECT_EQ((std::vector<std::uint32_t>{0, 0x20125, 0}), numbers);
-    EXPECT_EQ("injected fault", CallLog()[1]["why"]);
+    EXPECT_EQ("injected fault", Logged()[1]["why"]);
 }
 
 TEST_F(EngineTest, AFaultOnEveryCallCanBeLimitedToOneObject)

@@ -188,12 +188,14 @@ TEST(EngineLoad, TextsAreUtf8InItsJsonAndInTheCodePageElsewhere)
     EXPECT_EQ(dump, q9sim_Dump());
 
     // The call log holds the texts handed to the engine and its reasons.
+    const qortest::CallLog log;
     ObjectId declarations = 0, enumerations = 0, units = 0;
     EXPECT_NE(0u, Number(gl_GlobalDeclCreate("C:\\Kl\xE4r", &declarations, &enumerations, &units, kNoTransaction)));
-    const Json log = Json::parse(q9sim_CallLog());
-    ASSERT_EQ(1u, log.size());
-    EXPECT_EQ("C:\\Klär", log[0]["args"]["projectPath"]);
-    EXPECT_NE(std::string::npos, log[0]["why"].get<std::string>().find("C:\\Klär")) << log[0].dump();
+    const std::vector<qortest::LoggedCall> calls = qortest::CallLog::OfLibrary("engine");
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("C:\\Klär", calls[0].In("projectPath"));
+    EXPECT_EQ("C:\\Kl\xE4r", calls[0].AnsiIn("projectPath"));
+    EXPECT_NE(std::string::npos, calls[0]["why"].get<std::string>().find("C:\\Klär")) << calls[0].Entry().dump();
 }
 
 TEST(EngineLoad, FileErrorsNameTheFile)

@@ -66,13 +66,14 @@ Q9SIM_API const char* __cdecl q9sim_Aliases(unsigned long long chartId);
 Q9SIM_API const char* __cdecl q9sim_AliasGet(unsigned long long chartId, const char* alias);
 Q9SIM_API int __cdecl q9sim_AliasSet(unsigned long long chartId, const char* alias, const char* symbolPath);
 
-/* Calls of the engine functions: counters since the last load, reset or clear; the call log
- * as a JSON array; both cleared together. */
+/* Calls of the engine functions: counters since the last load, reset or clear, one per function
+ * and all of them as a JSON object. The calls themselves, with their arguments and results, are
+ * in the call log of the process (standinkit.h), which tests and the scripted host read. The
+ * counters stay beside it for what counts calls with the log off: the benchmarks print engine
+ * calls per object, and turning the log on for them would measure the log. */
 Q9SIM_API unsigned long long __cdecl q9sim_CallCount(const char* function);
 Q9SIM_API const char* __cdecl q9sim_CallCounts(void);
-Q9SIM_API const char* __cdecl q9sim_CallLog(void);
-Q9SIM_API int __cdecl q9sim_CallLogClear(void);
-Q9SIM_API int __cdecl q9sim_SetCallLogging(int on);
+Q9SIM_API int __cdecl q9sim_CallCountsClear(void);
 
 /* Faults: function answers result on its nth call from now (nth 0: on every call) that concerns
  * objectId (0: any call). With run 0 the function does nothing else; with run 1 it does its work

@@ -64,15 +64,12 @@ void CallArgs::Add(const char* name, ObjectId id)
 {
     if (m_primary == 0)
         m_primary = id;
-    if (m_keep)
-        m_args[name] = IdText(id);
-    Share(name, "id", HexId(id));
+    if (m_share)
+        Share(name, "id", HexId(id));
 }
 
 void CallArgs::Add(const char* name, ObjectId* id)
 {
-    if (m_keep)
-        m_args[name] = id ? Json(IdText(*id)) : Json();
     if (!m_share)
         return;
     Share(name, "id*", id ? Json(HexId(*id)) : Json());
@@ -81,30 +78,25 @@ void CallArgs::Add(const char* name, ObjectId* id)
 
 void CallArgs::AddResult(const char* name, EngineErrorId rc)
 {
-    if (m_keep)
-        m_args[name] = ResultText(rc);
-    Share(name, "result", ResultText(rc));
+    if (m_share)
+        Share(name, "result", ResultText(rc));
 }
 
 void CallArgs::Add(const char* name, const char* text)
 {
-    if (std::strcmp(name, "largeObject") == 0)
+    if (!m_share || std::strcmp(name, "largeObject") == 0)
         return;
     const std::string kept = text ? std::string(text, strnlen(text, kLoggedTextMax)) : std::string();
-    if (m_keep)
-        m_args[name] = text ? Json(kept) : Json();
     Share(name, "text", text ? Json(standinkit::Utf8FromAnsi(kept)) : Json());
 }
 
 void CallArgs::Add(const char* name, const SYSTEMTIME& t)
 {
-    if (!m_keep && !m_share)
+    if (!m_share)
         return;
     char text[48];
     std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay, t.wHour,
                   t.wMinute, t.wSecond, t.wMilliseconds);
-    if (m_keep)
-        m_args[name] = text;
     Share(name, "time", text);
 }
 
@@ -119,9 +111,8 @@ Json UdaJson(const GlUda* uda)
 
 void CallArgs::Add(const char* name, const GlUda* uda)
 {
-    if (m_keep)
-        m_args[name] = UdaJson(uda);
-    Share(name, "uda", standinkit::Utf8Texts(UdaJson(uda)));
+    if (m_share)
+        Share(name, "uda", standinkit::Utf8Texts(UdaJson(uda)));
 }
 
 void CallArgs::Add(const char* name, GlUda* uda)
@@ -133,19 +124,12 @@ void CallArgs::Add(const char* name, GlUda* uda)
 
 void CallArgs::Add(const char* name, const GlElemList* list)
 {
-    if (!m_keep && !m_share)
+    if (!m_share)
         return;
     Json ids = Json::array();
     for (std::uint32_t i = 0; list && list->elements && i < list->count && i < kLoggedIdsMax; ++i)
         ids.push_back(IdText(list->elements[i]));
-    if (m_keep)
-        m_args[name] = list ? ids : Json();
     Share(name, "ids", list ? ids : Json());
-}
-
-void CallArgs::Bytes(const char* name, const void* data, std::size_t size)
-{
-    m_args[name] = data ? Json(ToHex(data, size)) : Json();
 }
 
 void CallArgs::Share(const char* name, const char* type, Json in)
@@ -194,32 +178,13 @@ void Shared(long index, const CallArgs& args, EngineErrorId rc, const std::strin
 
 void Calls::Reset()
 {
-    ClearCalls();
+    ClearCounts();
     m_faults.clear();
 }
 
-void Calls::ClearCalls()
-{
-    m_counts.fill(0);
-    ClearLog();
-}
-
-void Calls::ClearLog()
-{
-    m_log.clear();
-    m_dropped = 0;
-}
-
-std::optional<Fault> Calls::Begin(Fn fn, CallArgs& args)
+std::optional<Fault> Calls::Begin(Fn fn, const CallArgs& args)
 {
     ++m_counts[static_cast<std::size_t>(fn)];
-    ++m_seq;
-    if (logging) {
-        if (m_log.size() < logLimit)
-            m_log.push_back(Entry{m_seq, fn, GetCurrentThreadId(), args.Take(), 0, std::string()});
-        else
-            ++m_dropped;
-    }
     std::optional<Fault> fired;
     for (auto it = m_faults.begin(); it != m_faults.end();) {
         if (it->fn != fn || (it->objectId != 0 && it->objectId != args.Primary())) {
@@ -238,14 +203,6 @@ std::optional<Fault> Calls::Begin(Fn fn, CallArgs& args)
     return fired;
 }
 
-void Calls::End(EngineErrorId rc, const std::string& why)
-{
-    if (!logging || m_log.empty() || m_log.back().seq != m_seq)
-        return;
-    m_log.back().result = rc;
-    m_log.back().why = why;
-}
-
 Json Calls::CountsJson() const
 {
     Json counts = Json::object();
@@ -253,25 +210,6 @@ Json Calls::CountsJson() const
         if (m_counts[i])
             counts[kFnNames[i]] = m_counts[i];
     return counts;
-}
-
-Json Calls::LogJson() const
-{
-    Json log = Json::array();
-    for (const Entry& entry : m_log) {
-        Json item{{"seq", entry.seq},
-                  {"function", kFnNames[static_cast<std::size_t>(entry.fn)]},
-                  {"thread", entry.thread},
-                  {"args", entry.args},
-                  {"result", ResultText(entry.result)},
-                  {"number", static_cast<std::uint32_t>(entry.result & 0xFFFFFF)}};
-        if (!entry.why.empty())
-            item["why"] = entry.why;
-        log.push_back(std::move(item));
-    }
-    if (m_dropped)
-        log.push_back(Json{{"dropped", m_dropped}});
-    return log;
 }
 
 } // namespace q9

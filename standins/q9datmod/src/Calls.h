@@ -1,5 +1,5 @@
-// The frame of every engine function: one lock, call counters, the call log and
-// fault injection, and the engine result built from an error number.
+// The frame of every engine function: one lock, call counters, the entry in the
+// call log of the process, fault injection, and the engine result built from an error number.
 #pragma once
 
 #include <windows.h>
@@ -50,14 +50,13 @@ inline EngineErrorId Result(std::uint32_t number)
     return number == 0 ? 0 : (number & 0xFFFFFF) | (static_cast<EngineErrorId>(kEngineModuleNumber) << 40);
 }
 
-// The arguments of one call as the call log keeps them: values passed in, the
-// presets of id outputs, texts and records handed to the engine. For the call
-// log of the process (standinkit.h) it also keeps every parameter with its type,
-// the values the caller preset in outputs and, after the call, what they hold.
+// The arguments of one call as the call log of the process (standinkit.h) shows
+// them: every parameter with its type, the values the caller preset in outputs
+// and, after the call, what they hold. With the log off it keeps only the first id, for faults.
 class CallArgs
 {
 public:
-    CallArgs(bool keep, bool share) : m_keep(keep), m_share(share) {}
+    explicit CallArgs(bool share) : m_share(share) {}
 
     void Add(const char* name, ObjectId id);
     void Add(const char* name, ObjectId* id);
@@ -75,9 +74,8 @@ public:
     template <class Record>
     void Add(const char* name, const Record* record)
     {
-        if (m_keep)
-            Bytes(name, record, sizeof(Record));
-        Share(name, "record", record ? Json(ToHex(record, sizeof(Record))) : Json());
+        if (m_share)
+            Share(name, "record", record ? Json(ToHex(record, sizeof(Record))) : Json());
     }
     // An engine result handed in, as "0x..." text.
     void AddResult(const char* name, EngineErrorId rc);
@@ -107,7 +105,6 @@ public:
     }
     // The first id passed by value: what a fault's object filter compares.
     Id Primary() const { return m_primary; }
-    Json Take() { return std::move(m_args); }
     bool Shares() const { return m_share; }
     // The parameters as the call log of the process shows them, and the outputs
     // after the call (done: it succeeded).
@@ -118,18 +115,13 @@ private:
     template <class T>
     void Number(const char* name, const char* type, T value)
     {
-        if (m_keep)
-            m_args[name] = value;
         Share(name, type, value);
     }
-    void Bytes(const char* name, const void* data, std::size_t size);
     void Share(const char* name, const char* type, Json in);
     void Output(const char* name, std::function<Json(bool)> read);
 
-    bool m_keep;
     bool m_share;
     Id m_primary = 0;
-    Json m_args = Json::object();
     Json m_shared = Json::array();
     std::vector<std::pair<std::string, std::function<Json(bool)>>> m_outputs;
 };
@@ -146,38 +138,24 @@ struct Fault
     std::uint32_t seen = 0;
 };
 
+// The calls are logged in the call log of the process; the engine keeps only a
+// counter per function beside it, which costs nothing while the log is off (the
+// benchmarks count engine calls per object with the log off, not to measure it).
 class Calls
 {
 public:
     void Reset();
-    std::optional<Fault> Begin(Fn fn, CallArgs& args);
-    void End(EngineErrorId rc, const std::string& why);
+    // Counts the call and answers the fault that fires on it, if any.
+    std::optional<Fault> Begin(Fn fn, const CallArgs& args);
 
     std::uint64_t Count(Fn fn) const { return m_counts[static_cast<std::size_t>(fn)]; }
     Json CountsJson() const;
-    Json LogJson() const;
-    void ClearLog();
-    void ClearCalls();  // counters and log
+    void ClearCounts() { m_counts.fill(0); }
     void AddFault(const Fault& fault) { m_faults.push_back(fault); }
     void ClearFaults() { m_faults.clear(); }
 
-    bool logging = true;
-    std::size_t logLimit = 1000000;
-
 private:
-    struct Entry
-    {
-        std::uint64_t seq;
-        Fn fn;
-        DWORD thread;
-        Json args;
-        EngineErrorId result = 0;
-        std::string why;
-    };
     std::array<std::uint64_t, kFnCount> m_counts{};
-    std::vector<Entry> m_log;
-    std::uint64_t m_seq = 0;
-    std::uint64_t m_dropped = 0;
     std::vector<Fault> m_faults;
 };
 
@@ -206,7 +184,7 @@ EngineErrorId RunCall(Fn fn, LogArgs&& logArgs, Body&& body) noexcept
     try {
         Simulator& sim = Sim();
         std::lock_guard<std::mutex> lock(sim.mutex);
-        CallArgs args(sim.calls.logging, standinkit_IsLogging() != 0);
+        CallArgs args(standinkit_IsLogging() != 0);
         logArgs(args);
         const long shared = Share(fn, args);
         const std::optional<Fault> fault = sim.calls.Begin(fn, args);
@@ -229,7 +207,6 @@ EngineErrorId RunCall(Fn fn, LogArgs&& logArgs, Body&& body) noexcept
             rc = fault->result;
             why = "injected fault";
         }
-        sim.calls.End(rc, why);
         Shared(shared, args, rc, why, fault && !fault->run);
         return rc;
     } catch (...) {

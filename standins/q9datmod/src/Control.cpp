@@ -322,19 +322,9 @@ const char* __cdecl q9sim_CallCounts(void)
     return Text(Control([](Simulator& sim) { Mine().text = sim.calls.CountsJson().dump(); }));
 }
 
-const char* __cdecl q9sim_CallLog(void)
+int __cdecl q9sim_CallCountsClear(void)
 {
-    return Text(Control([](Simulator& sim) { Mine().text = JsonText(sim.calls.LogJson()); }));
-}
-
-int __cdecl q9sim_CallLogClear(void)
-{
-    return Control([](Simulator& sim) { sim.calls.ClearCalls(); });
-}
-
-int __cdecl q9sim_SetCallLogging(int on)
-{
-    return Control([&](Simulator& sim) { sim.calls.logging = on != 0; });
+    return Control([](Simulator& sim) { sim.calls.ClearCounts(); });
 }
 
 int __cdecl q9sim_FaultAdd(const char* function, unsigned long long result, unsigned nth,
