@@ -59,7 +59,6 @@ int main(int argc, char** argv)
     GetModuleFileNameA(engine, enginePath, sizeof(enginePath));
 
     kvlogctl_Reset();
-    kvlogctl_SetCapture(FALSE);
     // The first call binds the library and the function.
     if (gl_ObjectCheck(1, kNoTransaction) != 0) {
         std::fprintf(stderr, "gl_ObjectCheck failed\n");

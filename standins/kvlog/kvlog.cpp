@@ -1,7 +1,8 @@
-// KV_LOG.DLL stand-in: kvlog_logEventV2 answers through the client's state byte and
-// keeps the lines for the tests. Plain static storage only, so that a line logged
-// while the process ends still finds the library intact (the call log's
-// description of the function is made once and never destroyed).
+// KV_LOG.DLL stand-in: kvlog_logEventV2 answers through the client's state byte;
+// its lines go to the call log of the process, and are counted. Plain static
+// storage only, so that a line logged while the process ends still finds the
+// library intact (the call log's description of the function is made once and
+// never destroyed).
 #include <windows.h>
 
 #include <cstring>
@@ -13,17 +14,8 @@
 
 namespace {
 
-const int kMaxLines = 4096;
 const int kMaxAnswers = 64;
 const int kChannelSize = 64;
-const int kTextSize = 1200;
-
-struct Line {
-    bool kept;
-    char channel[kChannelSize];
-    char text[kTextSize];
-    void* client;
-};
 
 struct Answer {
     bool anyChannel;
@@ -38,9 +30,7 @@ struct ChannelCount {
 };
 
 SRWLOCK g_lock = SRWLOCK_INIT;
-Line g_lines[kMaxLines];
 int g_received;
-bool g_capture = true;
 unsigned char g_defaultAnswer = 2;
 Answer g_answers[kMaxAnswers];
 int g_answerCount;
@@ -97,8 +87,8 @@ const standinkit::Function& LogEvent()
 // Known to scripts from the library's load on.
 const bool kLogEventRegistered = (LogEvent(), true);
 
-// Keeps the line for the control interface and answers its state byte.
-unsigned char TakeLine(const char* channel, const char* text, void* client)
+// Counts the line and answers its state byte.
+unsigned char TakeLine(const char* channel, void* client)
 {
     unsigned char state;
     {
@@ -106,13 +96,6 @@ unsigned char TakeLine(const char* channel, const char* text, void* client)
         const char* name = channel ? channel : "";
         const int overall = g_received++;
         const int ofChannel = nextOfChannel(name);
-        if (overall < kMaxLines)
-            g_lines[overall].kept = g_capture;
-        if (g_capture && overall < kMaxLines) {
-            copyText(g_lines[overall].channel, kChannelSize, name);
-            copyText(g_lines[overall].text, kTextSize, text);
-            g_lines[overall].client = client;
-        }
         state = answerFor(name, overall, ofChannel);
     }
     if (client)
@@ -138,11 +121,11 @@ KVLOG_EVENT_EXPORT void __cdecl kvlog_logEventV2(const char* channel, const char
     // and makes its entry when it is read. A scripted outcome takes the
     // whole call, which logs the same entry.
     if (!standinkit_HasOutcome(function.Name().c_str())) {
-        standinkit_Line(function.Name().c_str(), channel, text, client, TakeLine(channel, text, client));
+        standinkit_Line(function.Name().c_str(), channel, text, client, TakeLine(channel, client));
         return;
     }
     standinkit::Call call(function, channel, text, client);
-    const unsigned char state = TakeLine(channel, text, client);
+    const unsigned char state = TakeLine(channel, client);
     call.Note("line", standinkit::Json{{"where", channel ? channel : ""}, {"text", text ? text : ""}});
     call.Note("state", state);
     call.Return();
@@ -154,7 +137,6 @@ __declspec(dllexport) void __cdecl kvlogctl_Reset()
 {
     Lock lock;
     g_received = 0;
-    g_capture = true;
     g_defaultAnswer = 2;
     g_answerCount = 0;
     g_channelCount = 0;
@@ -179,34 +161,9 @@ __declspec(dllexport) BOOL __cdecl kvlogctl_SetAnswer(const char* channel, int n
     return TRUE;
 }
 
-__declspec(dllexport) void __cdecl kvlogctl_SetCapture(BOOL capture)
-{
-    Lock lock;
-    g_capture = capture != FALSE;
-}
-
 __declspec(dllexport) int __cdecl kvlogctl_LineCount()
 {
     Lock lock;
     return g_received;
-}
-
-__declspec(dllexport) BOOL __cdecl kvlogctl_GetLine(int index, char* channel, int channelSize, char* text,
-                                                    int textSize)
-{
-    Lock lock;
-    if (index < 0 || index >= g_received || index >= kMaxLines || !g_lines[index].kept)
-        return FALSE;
-    copyText(channel, channelSize, g_lines[index].channel);
-    copyText(text, textSize, g_lines[index].text);
-    return TRUE;
-}
-
-__declspec(dllexport) void* __cdecl kvlogctl_GetClient(int index)
-{
-    Lock lock;
-    if (index < 0 || index >= g_received || index >= kMaxLines || !g_lines[index].kept)
-        return nullptr;
-    return g_lines[index].client;
 }
 }

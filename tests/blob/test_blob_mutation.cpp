@@ -139,7 +139,6 @@ protected:
         SimEngineTest::SetUp();
         // Thousands of engine calls: the call log stays off, and the trace channels go off at their first line.
         kvlogctl_Reset();
-        kvlogctl_SetCapture(FALSE);
         kvlogctl_SetDefaultAnswer(0);
         m_scratch = CreateObject(m_cpu, R"({"kind":"task","name":"Scratch"})");
     }

@@ -1,5 +1,5 @@
 // Fixtures of the engine binding tests: the lines that reached the KV_LOG stand-in
-// (decoded), the message boxes shown on this thread, and a registry of their own.
+// (decoded, from the call log), the message boxes shown on this thread, and a registry of their own.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "CallLog.h"
+
 // The text before the log-text transform, from what the log library received.
 std::string decodeLogText(const std::string& raw);
 
@@ -15,13 +17,15 @@ struct LoggedLine {
     std::string channel;
     std::string raw;
     std::string text;  // decoded
+    nlohmann::json client;  // as the call log shows a pointer
 };
 
-// Every line kept by the stand-in since its last reset, in order.
+// The lines that reached the stand-in, in order, as the call log holds them
+// (a qortest::CallLog of the test keeps it on).
 std::vector<LoggedLine> loggedLines();
 // The decoded texts of one channel.
 std::vector<std::string> loggedTexts(const char* channel);
-// Forgets the stand-in's lines and answers.
+// Forgets the lines in the call log and the stand-in's answers.
 void resetLog();
 
 // Watches the message boxes of the calling thread, records their texts and closes

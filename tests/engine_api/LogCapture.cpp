@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "CallLog.h"
 #include "KvLogClient.h"
 #include "kvlog_control.h"
 
@@ -44,13 +45,9 @@ std::string decodeLogText(const std::string& raw)
 std::vector<LoggedLine> loggedLines()
 {
     std::vector<LoggedLine> lines;
-    const int count = kvlogctl_LineCount();
-    for (int i = 0; i < count; ++i) {
-        char channel[64];
-        char text[1200];
-        if (!kvlogctl_GetLine(i, channel, sizeof(channel), text, sizeof(text)))
-            continue;
-        lines.push_back({channel, text, decodeLogText(text)});
+    for (const qortest::LoggedCall& call : qortest::CallLog::Of("kvlog_logEventV2", "kvlog")) {
+        const std::string raw = call.AnsiIn("text");
+        lines.push_back({call.AnsiIn("channel"), raw, decodeLogText(raw), call.In("client")});
     }
     return lines;
 }
@@ -67,4 +64,5 @@ std::vector<std::string> loggedTexts(const char* channel)
 void resetLog()
 {
     kvlogctl_Reset();
+    qortest::CallLog::Clear();
 }

@@ -56,6 +56,7 @@ protected:
         return lines;
     }
 
+    qortest::CallLog m_log;
     ScratchMachineKey m_registry;  // no language value: English
     MessageBoxWatcher m_boxes;
 };

@@ -69,6 +69,8 @@ TEST(LogTextTransform, TextLongerThanTheBufferIsCut)
 class LogClientTest : public ::testing::Test {
 protected:
     void SetUp() override { resetLog(); }
+
+    qortest::CallLog m_log;
 };
 
 TEST_F(LogClientTest, FirstLineBindsTheLibraryAfterTheBeginBanner)
@@ -78,8 +80,8 @@ TEST_F(LogClientTest, FirstLineBindsTheLibraryAfterTheBeginBanner)
         client.Log("first");
         client.Printf("second %d %s", 2, "x");
         EXPECT_TRUE(client.IsEnabled());
-        ASSERT_EQ(3, kvlogctl_LineCount());
-        EXPECT_EQ(&client, kvlogctl_GetClient(0)) << "the library gets the client itself";
+        ASSERT_EQ(3u, loggedLines().size());
+        EXPECT_EQ(qortest::LoggedPointer(&client), loggedLines()[0].client) << "the library gets the client itself";
     }
     const std::vector<std::string> expected = {
         "[BEGIN KvLogClient TESTCH, Version V9.1]", "first", "second 2 x",

@@ -15,6 +15,7 @@ namespace {
 // The lines that one action wrote on a channel.
 std::vector<std::string> linesOf(const char* channel, const std::function<void()>& action)
 {
+    const qortest::CallLog log;
     resetLog();
     action();
     return loggedTexts(channel);
