@@ -3,8 +3,6 @@
 // first accessor, and the module-wide instance.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <typeinfo>
 
 #include "BlobBlock.h"

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "CallLog.h"
 #include "EngineFunctions.h"
 #include "Exception.h"
