@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "CallLog.h"
 #include "IecObjFactory.h"
 #include "IecObjManager.h"
 #include "IecObject.h"
@@ -51,6 +52,7 @@ protected:
         return Manager()->FindIecObject(Modela::COid(Id(path), false), IEC_OBJ_NULL);
     }
 
+    qortest::CallLog m_calls;
     YAV::CTrace m_trace{YAV::TRACE_MODULE_ID, YAV::TRACE_COMPONENT_ID, nullptr};
 };
 

@@ -14,7 +14,6 @@
 #include "TraceLines.h"
 #include "k4chrtfn_control.h"
 #include "k4livfns_control.h"
-#include "k4tracer_control.h"
 #include "q9sim.h"
 
 namespace {
@@ -96,12 +95,11 @@ protected:
         Forget();
     }
 
-    // Forgets the calls so far: of the engine and of the chart function library.
+    // Forgets the calls so far: the engine's and those of the call log (the trace lines too).
     static void Forget()
     {
         q9sim_CallLogClear();
         CallLog::Clear();
-        k4tracer_Reset();
     }
 
     static void StoreXMLid(const char* groupPath, LONG xmlId)

@@ -10,7 +10,6 @@
 #include "EngineState.h"
 #include "TraceLines.h"
 #include "k4chrtfn_control.h"
-#include "k4tracer_control.h"
 #include "q9sim.h"
 
 #include "classlib/cstring.h"
@@ -98,7 +97,6 @@ protected:
     {
         q9sim_CallLogClear();
         CallLog::Clear();
-        k4tracer_Reset();
     }
 
     int MovePre(ObjectId newParentId, ObjectId objectId)
