@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <iomanip>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CallLog.h"
@@ -23,6 +25,18 @@ struct TraceLine
     std::string text;
     bool formatted;         // a line of VTraceMsg2, not of TraceMsg2
 };
+
+inline bool operator==(const TraceLine& a, const TraceLine& b)
+{
+    return std::tie(a.moduleId, a.componentId, a.level, a.function, a.text, a.formatted) ==
+           std::tie(b.moduleId, b.componentId, b.level, b.function, b.text, b.formatted);
+}
+
+inline std::ostream& operator<<(std::ostream& out, const TraceLine& line)
+{
+    return out << (line.formatted ? "formatted " : "") << line.moduleId << '/' << line.componentId << " level "
+               << line.level << ' ' << line.function << ": " << line.text;
+}
 
 // The trace library's calls of one function in the log, since the last ForgetTraceCalls.
 inline std::vector<LoggedCall> TraceCalls(const std::string& function)

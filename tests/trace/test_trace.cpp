@@ -153,15 +153,9 @@ TEST_F(TraceTest, OpensOnTheFirstLineAndSendsTheFormattedText)
     const std::vector<LoggedCall> texts = TraceCalls("TraceMsg2");
     ASSERT_EQ(2u, texts.size());
     EXPECT_EQ(100, texts[0].In("handle"));
-    ASSERT_EQ(2u, qortest::TraceLines().size());
-    TraceLine line = TraceLineAt(0);
-    EXPECT_FALSE(line.formatted);
-    EXPECT_EQ(22u, line.moduleId);
-    EXPECT_EQ(6u, line.componentId);
-    EXPECT_EQ(2, line.level);
-    EXPECT_EQ("UVX_ObjectCreate", line.function);
-    EXPECT_EQ("id 0012:5 done", line.text);
-    EXPECT_EQ(3, TraceLineAt(1).level);
+    EXPECT_EQ((std::vector<TraceLine>{{22, 6, 2, "UVX_ObjectCreate", "id 0012:5 done", false},
+                                      {22, 6, 3, "UVX_ObjectCreate", "second", false}}),
+              qortest::TraceLines());
 }
 
 TEST(Trace, NamedTraceOpensUnderItsName)

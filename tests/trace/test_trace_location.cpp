@@ -100,15 +100,9 @@ TEST_F(LocationTest, ReleasedLevelSendsTheLocationAndTheFormattedLine)
     const std::vector<LoggedCall> formatted = TraceCalls("VTraceMsg2");
     ASSERT_EQ(1u, formatted.size());
     EXPECT_EQ(100, formatted[0].In("handle"));
-    ASSERT_EQ(1u, qortest::TraceLines().size());
-    TraceLine line = TraceLineAt(0);
-    EXPECT_TRUE(line.formatted);
-    EXPECT_EQ(22u, line.moduleId);
-    EXPECT_EQ(6u, line.componentId);
-    EXPECT_EQ(3, line.level);
-    EXPECT_EQ(Prefix("CBlobVar::Read", "blob\\BlobVar.cpp", 120), line.function);
-    EXPECT_EQ("value 5 of x, 1234567890", line.text);
-    EXPECT_EQ(Prefix("CBlobVar::Read", "blob\\BlobVar.cpp", 120), location.text);
+    const std::string prefix = Prefix("CBlobVar::Read", "blob\\BlobVar.cpp", 120);
+    EXPECT_EQ((std::vector<TraceLine>{{22, 6, 3, prefix, "value 5 of x, 1234567890", true}}), qortest::TraceLines());
+    EXPECT_EQ(prefix, location.text);
     EXPECT_EQ(0u, CountTraceCalls("TraceMsgSilent"));
 }
 
