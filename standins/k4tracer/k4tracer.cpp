@@ -1,4 +1,5 @@
-// Stand-in of the trace library: keeps what it receives for the tests.
+// Stand-in of the trace library: its calls and the lines it takes are entries
+// of the call log, where tests and the scripted host read them.
 // K4TRACER_OMIT_<name> leaves an export out (the variants built beside it).
 #include "k4tracer_control.h"
 
@@ -6,11 +7,10 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <vector>
 
 #include "standinkit/Call.h"
 
-// A kept line as the call log shows it.
+// A silent record as the call log shows it.
 namespace standinkit {
 
 template <>
@@ -55,7 +55,9 @@ const standinkit::Function kSilent(kLibrary, "void TraceMsgSilent(const silent* 
 // What a trace line entry of the call log shows.
 standinkit::Json LineShown(int level, const char* where, const char* text)
 {
-    return standinkit::Json{{"level", level}, {"where", where ? where : ""}, {"text", text ? text : ""}};
+    return standinkit::Json{{"level", level},
+                            {"where", standinkit::Value<const char*>::Show(where ? where : "")},
+                            {"text", standinkit::Value<const char*>::Show(text ? text : "")}};
 }
 
 struct State
@@ -65,47 +67,12 @@ struct State
     bool deInitSucceeds = true;
     std::set<int> mutedLevels;
     int nextHandle = 100;
-    std::vector<K4TRACER_INIT_CALL> inits;
-    int deInits = 0;
-    int lastDeInitHandle = -1;
-    std::vector<K4TRACER_LINE> lines;
-    std::vector<TRACE_SILENT_RECORD> silent;
 };
 
 State& S()
 {
     static State state;
     return state;
-}
-
-void Copy(char* to, size_t size, const char* from)
-{
-    std::snprintf(to, size, "%s", from ? from : "");
-}
-
-void AddLine(int kind, int handle, unsigned moduleId, unsigned componentId, int level,
-             const char* function, const char* text)
-{
-    K4TRACER_LINE line{};
-    line.kind = kind;
-    line.handle = handle;
-    line.moduleId = moduleId;
-    line.componentId = componentId;
-    line.level = level;
-    Copy(line.function, sizeof line.function, function);
-    Copy(line.text, sizeof line.text, text);
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().lines.push_back(line);
-}
-
-template <class T>
-int Get(const std::vector<T>& items, int index, T* out)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    if (!out || index < 0 || static_cast<size_t>(index) >= items.size())
-        return 0;
-    *out = items[static_cast<size_t>(index)];
-    return 1;
 }
 
 } // namespace
@@ -116,15 +83,7 @@ extern "C" {
 int traceapi_Init2(const char* name, int flags, int* handle, const char* owner)
 {
     standinkit::Call logged(kInit, name, flags, handle, owner);
-    K4TRACER_INIT_CALL call{};
-    call.nameIsNull = name == nullptr;
-    Copy(call.name, sizeof call.name, name);
-    call.flags = flags;
-    call.handleBefore = handle ? *handle : 0;
-    call.ownerIsNull = owner == nullptr;
-    Copy(call.owner, sizeof call.owner, owner);
     std::lock_guard<std::mutex> lock(S().mutex);
-    S().inits.push_back(call);
     if (!S().initSucceeds || !handle)
         return logged.Return(0);
     *handle = S().nextHandle++;
@@ -137,8 +96,6 @@ int traceapi_DeInit2(int* handle)
 {
     standinkit::Call call(kDeInit, handle);
     std::lock_guard<std::mutex> lock(S().mutex);
-    ++S().deInits;
-    S().lastDeInitHandle = handle ? *handle : -1;
     return call.Return(S().deInitSucceeds ? 1 : 0);
 }
 #endif
@@ -147,7 +104,6 @@ void TraceMsg2(int handle, unsigned moduleId, unsigned componentId, int level, c
                const char* text)
 {
     standinkit::Call call(kTraceMsg, handle, moduleId, componentId, level, function, text);
-    AddLine(K4TRACER_LINE_TEXT, handle, moduleId, componentId, level, function, text);
     call.Note("line", LineShown(level, function, text));
     call.Return();
 }
@@ -169,7 +125,6 @@ void VTraceMsg2(int handle, unsigned moduleId, unsigned componentId, int level, 
     char text[8192] = "";
     if (format)
         std::vsnprintf(text, sizeof text, format, args);
-    AddLine(K4TRACER_LINE_FORMATTED, handle, moduleId, componentId, level, location, text);
     call.Note("line", LineShown(level, location, text));
     call.Return();
 }
@@ -179,10 +134,6 @@ void VTraceMsg2(int handle, unsigned moduleId, unsigned componentId, int level, 
 void TraceMsgSilent(const TRACE_SILENT_RECORD* record)
 {
     standinkit::Call call(kSilent, record);
-    if (record) {
-        std::lock_guard<std::mutex> lock(S().mutex);
-        S().silent.push_back(*record);
-    }
     call.Return();
 }
 #endif
@@ -193,11 +144,6 @@ void k4tracer_Reset(void)
     S().initSucceeds = true;
     S().deInitSucceeds = true;
     S().mutedLevels.clear();
-    S().inits.clear();
-    S().deInits = 0;
-    S().lastDeInitHandle = -1;
-    S().lines.clear();
-    S().silent.clear();
 }
 
 void k4tracer_SetInitSucceeds(int succeeds)
@@ -219,51 +165,6 @@ void k4tracer_SetLevelReleased(int level, int released)
         S().mutedLevels.erase(level);
     else
         S().mutedLevels.insert(level);
-}
-
-int k4tracer_InitCount(void)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return static_cast<int>(S().inits.size());
-}
-
-int k4tracer_GetInitCall(int index, K4TRACER_INIT_CALL* call)
-{
-    return Get(S().inits, index, call);
-}
-
-int k4tracer_DeInitCount(void)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().deInits;
-}
-
-int k4tracer_LastDeInitHandle(void)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return S().lastDeInitHandle;
-}
-
-int k4tracer_LineCount(void)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return static_cast<int>(S().lines.size());
-}
-
-int k4tracer_GetLine(int index, K4TRACER_LINE* line)
-{
-    return Get(S().lines, index, line);
-}
-
-int k4tracer_SilentCount(void)
-{
-    std::lock_guard<std::mutex> lock(S().mutex);
-    return static_cast<int>(S().silent.size());
-}
-
-int k4tracer_GetSilent(int index, TRACE_SILENT_RECORD* record)
-{
-    return Get(S().silent, index, record);
 }
 
 } // extern "C"

@@ -11,6 +11,7 @@
 #include "QORDllApp.h"
 #include "Trace.h"
 #include "TraceLines.h"
+#include "k4tracer_control.h"
 #include "classlib/module.h"
 #include "k4chrtfn_control.h"
 
@@ -117,21 +118,21 @@ TEST_F(AppTest, StartUpInstallsTheTraceObjectAndClearRemovesIt)
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(22u, lines[0].moduleId);
     EXPECT_EQ(6u, lines[0].componentId);
-    EXPECT_EQ(1, k4tracer_InitCount());
+    EXPECT_EQ(1u, qortest::CountTraceCalls("traceapi_Init2"));
 
     app.Clear();
     EXPECT_EQ(1, app.releases);
-    EXPECT_EQ(1, k4tracer_DeInitCount());
+    EXPECT_EQ(1u, qortest::CountTraceCalls("traceapi_DeInit2"));
     YAV::Trace(2, "Probe", "cleared");
-    EXPECT_EQ(1, k4tracer_LineCount());
+    EXPECT_EQ(1u, qortest::TraceLines().size());
 
     app.InitTrace();
     app.InitTrace();   // one exists: installs none
     YAV::Trace(2, "Probe", "again");
-    EXPECT_EQ(2, k4tracer_InitCount());
+    EXPECT_EQ(2u, qortest::CountTraceCalls("traceapi_Init2"));
     EXPECT_EQ(1, qortest::CountTraceLines(2, "Probe", "again"));
     app.Clear();
-    EXPECT_EQ(2, k4tracer_DeInitCount());
+    EXPECT_EQ(2u, qortest::CountTraceCalls("traceapi_DeInit2"));
     app.ExitInstance();
 }
 

@@ -52,6 +52,7 @@ protected:
         return Manager()->FindIecObject(Modela::COid(Id(path), false), IEC_OBJ_NULL);
     }
 
+    qortest::CallLog m_calls;
     YAV::CTrace m_trace{YAV::TRACE_MODULE_ID, YAV::TRACE_COMPONENT_ID, nullptr};
 };
 

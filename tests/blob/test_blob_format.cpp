@@ -6,8 +6,9 @@
 #include "BlobMap.h"
 #include "QORArchive.h"
 #include "TPAttribs.h"
-#include "TraceLines.h"
 #include "Trace.h"
+#include "TraceLines.h"
+#include "k4tracer_control.h"
 
 #include "classlib/archive.h"
 #include "classlib/file.h"
@@ -63,6 +64,7 @@ protected:
     void TearDown() override { YAV::ClearTrace(); }
     int DamageLines() { return qortest::CountTraceLines(YAV::TRACE_LEVEL_WARNING, "CBlobMap::Read", kDamaged); }
 
+    qortest::CallLog m_calls;
     YAV::CTrace m_trace{YAV::TRACE_MODULE_ID, YAV::TRACE_COMPONENT_ID, nullptr};
 };
 

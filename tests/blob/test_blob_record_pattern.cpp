@@ -19,6 +19,7 @@
 #include "SimEngine.h"
 #include "Trace.h"
 #include "TraceLines.h"
+#include "k4tracer_control.h"
 
 #include <functional>
 #include <memory>
@@ -88,6 +89,7 @@ protected:
         return bytes;
     }
 
+    qortest::CallLog m_calls;
     YAV::CTrace m_trace{YAV::TRACE_MODULE_ID, YAV::TRACE_COMPONENT_ID, nullptr};
     qortest::CallLog m_log;
 };

@@ -164,7 +164,6 @@ void AliasGridTest::Open(int maxNameLength)
     dialog->access = access.Get();
     dialog->maxNameLength = maxNameLength;
     qortest::CallLog::Clear();
-    k4tracer_Reset();
     seenAtOpen = watcher.Seen().size();
 
     // The template, the texts and the messages are the language library's.

@@ -15,6 +15,7 @@
 #include "StringEx.h"
 #include "Trace.h"
 #include "TraceLines.h"
+#include "k4tracer_control.h"
 #include "Variants.h"
 #include "classlib/exception.h"
 #include "classlib/module.h"

@@ -6,6 +6,7 @@
 #include "MsgLogDouble.h"
 #include "Trace.h"
 #include "TraceLines.h"
+#include "k4tracer_control.h"
 #include "VekMsgLog.h"
 
 using qortest::MsgLogDouble;
@@ -29,6 +30,7 @@ protected:
         YAV::SetResourceHandle(nullptr);
     }
 
+    qortest::CallLog m_calls;
     MsgLogDouble host;
     YAV::CTrace trace{22, 6, nullptr};
 };

@@ -1,6 +1,7 @@
 #include "ModuleFixture.h"
 
 #include "DialogDriver.h"
+#include "TraceLines.h"
 #include "k4chrtfn_control.h"
 #include "k4gridkit_control.h"
 #include "k4livfns_control.h"
@@ -35,9 +36,8 @@ const char PROJECT[] = R"({
 std::vector<FormattedLine> FormattedTraceLines()
 {
     std::vector<FormattedLine> lines;
-    static K4TRACER_LINE line;
-    for (int i = 0; i < k4tracer_LineCount(); ++i)
-        if (k4tracer_GetLine(i, &line) && line.kind == K4TRACER_LINE_FORMATTED)
+    for (const TraceLine& line : TraceLines())
+        if (line.formatted)
             lines.push_back(FormattedLine{line.level, line.function, line.text});
     return lines;
 }

@@ -9,7 +9,6 @@
 
 #include "TraceLines.h"
 #include "k4chrtfn_control.h"
-#include "k4tracer_control.h"
 #include "q9sim.h"
 
 namespace {
@@ -165,7 +164,7 @@ TEST_F(ChartContainerInitTest, EngineErrorsBeforeTheUnitsEndTheUnitsOnly)
     };
     for (const Case& c : {Case{"gl_ProjectPathGet", 0x20101, "gl_ProjectPathGet failed! result = 20101"},
                           Case{"gl_GlobalDeclCreate", 0x20106, "gl_UnitsIdGet failed"}}) {
-        k4tracer_Reset();
+        qortest::ForgetTraceCalls();
         ASSERT_EQ(0, q9sim_FaultAdd(c.function, c.result, 1, 0, 0));
         EXPECT_EQ(0, Run(m_cpuId)) << c.function;
         EXPECT_EQ(0u, CallLog::Count("gl_UnitCreate", "engine")) << c.function;

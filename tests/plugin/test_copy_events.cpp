@@ -14,7 +14,6 @@
 #include "TraceLines.h"
 #include "k4chrtfn_control.h"
 #include "k4livfns_control.h"
-#include "k4tracer_control.h"
 #include "q9sim.h"
 
 namespace {
@@ -96,11 +95,10 @@ protected:
         Forget();
     }
 
-    // Forgets the calls so far and the trace lines.
+    // Forgets the calls so far in the call log (the engine's and the trace lines too).
     static void Forget()
     {
         CallLog::Clear();
-        k4tracer_Reset();
     }
 
     static void StoreXMLid(const char* groupPath, LONG xmlId)

@@ -72,7 +72,7 @@ TEST_F(GuardTest, BarrierTracesWhatEscapesAndAnswersOne)
     EXPECT_EQ(1, qortest::CountTraceLines(4, "Body.cpp", "Invalid argument exception: <p> == NULL"));
     EXPECT_EQ((std::vector<std::string>{"Unexpected exception occured."}), ExportLines());
 
-    k4tracer_Reset();
+    qortest::ForgetTraceCalls();
     int deletions = 0;
     EXPECT_EQ(1, RunExportBarrier(EXPORT, [&]() -> int { throw new CountedException(deletions); }));
     EXPECT_EQ(1, deletions);

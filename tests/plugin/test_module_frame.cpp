@@ -9,7 +9,6 @@
 #include "k4chrtfn_control.h"
 #include "k4gridkit_control.h"
 #include "k4livfns_control.h"
-#include "k4tracer_control.h"
 
 namespace {
 
@@ -47,7 +46,6 @@ TEST_F(LifecycleTest, StartUpLoadsTheLanguageLibraryAndUnloadFreesIt)
     Unload();
     ASSERT_EQ(nullptr, GetModuleHandleA("k4plugrs.dll"));
     CallLog::Clear();
-    k4tracer_Reset();
     Load();
 
     HMODULE hLanguage = GetModuleHandleA("k4plugrs.dll");
@@ -65,9 +63,9 @@ TEST_F(LifecycleTest, StartUpLoadsTheLanguageLibraryAndUnloadFreesIt)
     EXPECT_EQ("k4qormhx", help[0].In("lpszBaseName"));
 
     // The installed trace object opens on the first line.
-    EXPECT_EQ(0, k4tracer_InitCount());
+    EXPECT_EQ(0u, qortest::CountTraceCalls("traceapi_Init2"));
     Initialize();
-    EXPECT_EQ(1, k4tracer_InitCount());
+    EXPECT_EQ(1u, qortest::CountTraceCalls("traceapi_Init2"));
     std::vector<qortest::TraceLine> lines = qortest::TraceLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(22u, lines[0].moduleId);
@@ -78,11 +76,11 @@ TEST_F(LifecycleTest, StartUpLoadsTheLanguageLibraryAndUnloadFreesIt)
 
     // Uninitialize removes and deletes it; later lines go nowhere.
     EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
-    EXPECT_EQ(1, k4tracer_DeInitCount());
-    const int count = k4tracer_LineCount();
+    EXPECT_EQ(1u, qortest::CountTraceCalls("traceapi_DeInit2"));
+    const size_t count = qortest::TraceLines().size();
     EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
-    EXPECT_EQ(count, k4tracer_LineCount());
-    EXPECT_EQ(1, k4tracer_DeInitCount());
+    EXPECT_EQ(count, qortest::TraceLines().size());
+    EXPECT_EQ(1u, qortest::CountTraceCalls("traceapi_DeInit2"));
 
     Unload();
     EXPECT_EQ(nullptr, GetModuleHandleA("k4plugrs.dll")) << "language library freed at unload";
@@ -107,32 +105,32 @@ TEST_F(LifecycleTest, LoadRefuseInitializeUninitializeUnload)
     Initialize();
     EXPECT_EQ(0, GetEditItem(available));
     EXPECT_EQ(1u, available);
-    EXPECT_EQ(1, k4tracer_InitCount()) << "the trace object opened on its first line";
+    EXPECT_EQ(1u, qortest::CountTraceCalls("traceapi_Init2")) << "the trace object opened on its first line";
 
     EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
-    EXPECT_EQ(1, k4tracer_DeInitCount());
+    EXPECT_EQ(1u, qortest::CountTraceCalls("traceapi_DeInit2"));
 
     // Without a trace object the exports still serve, and trace nothing...
-    int lines = k4tracer_LineCount();
+    const size_t lines = qortest::TraceLines().size();
     UINT32 active = 5;
     EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemContextCheck)(m_hWindow, m_cpuId, 1, 0, m_cpuId, &active, 3));
     EXPECT_EQ(0u, active);
-    EXPECT_EQ(lines, k4tracer_LineCount());
+    EXPECT_EQ(lines, qortest::TraceLines().size());
 
     // ...until a chart-menu export installs a new one, once.
     EXPECT_EQ(0, GetChartItem(available));
     EXPECT_EQ(1u, available);
-    EXPECT_EQ(2, k4tracer_InitCount());
+    EXPECT_EQ(2u, qortest::CountTraceCalls("traceapi_Init2"));
     EXPECT_EQ(1, LinesOf("UVX_ChartMenuItemGet"));
     EXPECT_EQ(0, QOR_EXPORT(UVX_EditMenuItemContextCheck)(m_hWindow, m_cpuId, 1, 0, m_cpuId, &active, 3));
     EXPECT_EQ(1, LinesOf("UVX_EditMenuItemContextCheck"));
     EXPECT_EQ(0, GetChartItem(available));
-    EXPECT_EQ(2, k4tracer_InitCount());
+    EXPECT_EQ(2u, qortest::CountTraceCalls("traceapi_Init2"));
     EXPECT_EQ(2, LinesOf("UVX_ChartMenuItemGet"));
 
     // A second UVX_Uninitialize removes that one and answers 0 again.
     EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
-    EXPECT_EQ(2, k4tracer_DeInitCount());
+    EXPECT_EQ(2u, qortest::CountTraceCalls("traceapi_DeInit2"));
     EXPECT_EQ(0, QOR_EXPORT(UVX_Uninitialize)());
 
     Unload();
@@ -149,7 +147,7 @@ TEST_F(LifecycleTest, ChartCommandInstallsTheTraceObjectOnlyAfterItsDataVersionC
     K4CF_Control()->answers.dataVersionRefused.insert(m_cpuId);
     EXPECT_EQ(1, QOR_EXPORT(UVX_OnChartMenuItem)(m_hWindow, m_cpuId, 1, 0, m_cpuId, 1, &update, 4));
     EXPECT_EQ(7u, update);
-    EXPECT_EQ(1, k4tracer_InitCount()) << "no trace object installed";
+    EXPECT_EQ(1u, qortest::CountTraceCalls("traceapi_Init2")) << "no trace object installed";
 
     K4CF_Control()->answers.dataVersionRefused.clear();
     EXPECT_EQ(0, QOR_EXPORT(UVX_OnChartMenuItem)(m_hWindow, m_cpuId, 1, 0, m_cpuId, 1, &update, 4));
@@ -224,10 +222,10 @@ TEST_F(LifecycleTest, UninitializeDeletesTheObjectManagersAndThenTheFactories)
 TEST_F(LifecycleTest, SpecButtonFuncDoesNothing)
 {
     Initialize();
-    int lines = k4tracer_LineCount();
+    const size_t lines = qortest::TraceLines().size();
     size_t chartCalls = CallLog::OfLibrary("k4chrtfn").size();
     QOR_EXPORT(SpecButtonFunc)();
-    EXPECT_EQ(lines, k4tracer_LineCount());
+    EXPECT_EQ(lines, qortest::TraceLines().size());
     EXPECT_EQ(chartCalls, CallLog::OfLibrary("k4chrtfn").size());
     EXPECT_TRUE(CallLog::OfLibrary("k4livfns").empty());
 }

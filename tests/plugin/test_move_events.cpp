@@ -10,7 +10,6 @@
 #include "EngineState.h"
 #include "TraceLines.h"
 #include "k4chrtfn_control.h"
-#include "k4tracer_control.h"
 #include "q9sim.h"
 
 #include "classlib/cstring.h"
@@ -97,7 +96,6 @@ protected:
     static void Forget()
     {
         CallLog::Clear();
-        k4tracer_Reset();
     }
 
     int MovePre(ObjectId newParentId, ObjectId objectId)

@@ -1,6 +1,7 @@
 #include "CallLog.h"
 
 #include <cstdlib>
+#include <map>
 
 #include "standinkit.h"
 #include "standinkit/Call.h"
@@ -28,11 +29,23 @@ const nlohmann::json& Named(const nlohmann::json& entry, const char* array, cons
     return Null();
 }
 
-// The entries whose text names the function (all for an empty name) and the library.
+// Per library, the index of its first entry that CallLog::Forget left to the readers.
+std::map<std::string, long> g_forgotten;
+
+long FirstKept(const std::string& library)
+{
+    const auto it = g_forgotten.find(library);
+    return it == g_forgotten.end() ? 0 : it->second;
+}
+
+// The entries of the function (all for an empty name) and the library that
+// CallLog::Forget did not leave behind.
 std::vector<LoggedCall> Entries(const std::string& function, const std::string& library)
 {
     // Entries are compact JSON texts: most are passed over without a parse.
-    const std::string named = function.empty() ? std::string() : "\"function\":" + nlohmann::json(function).dump();
+    const std::string named = !function.empty() ? "\"function\":" + nlohmann::json(function).dump()
+                              : !library.empty() ? "\"library\":" + nlohmann::json(library).dump()
+                                                 : std::string();
     std::vector<LoggedCall> calls;
     const long count = standinkit_Count();
     for (long i = 0; i < count; ++i) {
@@ -41,7 +54,8 @@ std::vector<LoggedCall> Entries(const std::string& function, const std::string& 
             continue;
         nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
         if (!entry.is_object() || (!function.empty() && entry.value("function", "") != function) ||
-            (!library.empty() && entry.value("library", "") != library))
+            (!library.empty() && entry.value("library", "") != library) ||
+            i < FirstKept(entry.value("library", "")))
             continue;
         calls.emplace_back(std::move(entry));
     }
@@ -102,7 +116,7 @@ CallLog::CallLog()
 {
     if (g_holders++ == 0) {
         standinkit_SetLogging(1);
-        standinkit_Restart();
+        Clear();
     }
 }
 
@@ -115,6 +129,12 @@ CallLog::~CallLog()
 void CallLog::Clear()
 {
     standinkit_Restart();
+    g_forgotten.clear();
+}
+
+void CallLog::Forget(const std::string& library)
+{
+    g_forgotten[library] = standinkit_Count();
 }
 
 std::vector<LoggedCall> CallLog::All()

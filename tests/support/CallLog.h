@@ -60,6 +60,8 @@ public:
 
     // Forgets the calls so far.
     static void Clear();
+    // Forgets the calls of one library so far; the other libraries' calls stay.
+    static void Forget(const std::string& library);
     // Every call, in the order the calls began.
     static std::vector<LoggedCall> All();
     // The calls of one function (of one library, or of any with an empty name).

@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "Trace.h"
 
+#include "TraceLines.h"
 #include "classlib/cstring.h"
 #include "k4tracer_control.h"
 
@@ -13,19 +14,11 @@
 
 namespace {
 
-K4TRACER_LINE Line(int index)
-{
-    K4TRACER_LINE line{};
-    EXPECT_TRUE(k4tracer_GetLine(index, &line)) << index;
-    return line;
-}
-
-K4TRACER_INIT_CALL InitCall(int index)
-{
-    K4TRACER_INIT_CALL call{};
-    EXPECT_TRUE(k4tracer_GetInitCall(index, &call)) << index;
-    return call;
-}
+using qortest::LoggedCall;
+using qortest::CountTraceCalls;
+using qortest::TraceCalls;
+using qortest::TraceLineAt;
+using qortest::TraceLine;
 
 std::string SystemText(DWORD code)
 {
@@ -44,6 +37,7 @@ protected:
     void SetUp() override { YAV::SetTrace(&m_trace); }
     void TearDown() override { YAV::ClearTrace(); }
 
+    qortest::CallLog m_calls;
     YAV::CTrace m_trace{YAV::TRACE_MODULE_ID, YAV::TRACE_COMPONENT_ID, nullptr};
 };
 
@@ -115,10 +109,11 @@ TEST(Trace, ClearTraceWaitsForCallsInFlight)
 
 TEST(Trace, WithoutInstalledTraceDoesNothing)
 {
+    qortest::CallLog calls;
     YAV::Trace(2, "UVX_ObjectCreate", "id %d", 1);
     YAV::TraceException(YAV::CInvalidArgException("x", "f.cpp", 1), 4);
-    EXPECT_EQ(0, k4tracer_InitCount());
-    EXPECT_EQ(0, k4tracer_LineCount());
+    EXPECT_EQ(0u, CountTraceCalls("traceapi_Init2"));
+    EXPECT_EQ(0u, qortest::TraceLines().size());
 }
 
 TEST(Trace, SetTraceRefusesNull)
@@ -144,65 +139,62 @@ TEST(Trace, FreeFunctionsSwallowWhatTheInstanceRaises)
 
 TEST_F(TraceTest, OpensOnTheFirstLineAndSendsTheFormattedText)
 {
-    EXPECT_EQ(0, k4tracer_InitCount());
+    EXPECT_EQ(0u, CountTraceCalls("traceapi_Init2"));
     YAV::Trace(2, "UVX_ObjectCreate", "id %.4x:%I64d %s", 0x12, 5ll, "done");
     YAV::Trace(3, "UVX_ObjectCreate", "second");
 
-    ASSERT_EQ(1, k4tracer_InitCount());
-    K4TRACER_INIT_CALL init = InitCall(0);
-    EXPECT_FALSE(init.nameIsNull);
-    EXPECT_STREQ("", init.name);
-    EXPECT_EQ(0, init.flags);
-    EXPECT_EQ(-1, init.handleBefore);
-    EXPECT_STREQ("YAV::CTrace", init.owner);
+    const std::vector<LoggedCall> inits = TraceCalls("traceapi_Init2");
+    ASSERT_EQ(1u, inits.size());
+    EXPECT_EQ(nlohmann::json(""), inits[0].In("name"));
+    EXPECT_EQ(0, inits[0].In("flags"));
+    EXPECT_EQ(-1, inits[0].In("handle"));
+    EXPECT_EQ(nlohmann::json("YAV::CTrace"), inits[0].In("owner"));
 
-    ASSERT_EQ(2, k4tracer_LineCount());
-    K4TRACER_LINE line = Line(0);
-    EXPECT_EQ(K4TRACER_LINE_TEXT, line.kind);
-    EXPECT_EQ(100, line.handle);
-    EXPECT_EQ(22u, line.moduleId);
-    EXPECT_EQ(6u, line.componentId);
-    EXPECT_EQ(2, line.level);
-    EXPECT_STREQ("UVX_ObjectCreate", line.function);
-    EXPECT_STREQ("id 0012:5 done", line.text);
-    EXPECT_EQ(3, Line(1).level);
+    const std::vector<LoggedCall> texts = TraceCalls("TraceMsg2");
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ(100, texts[0].In("handle"));
+    EXPECT_EQ((std::vector<TraceLine>{{22, 6, 2, "UVX_ObjectCreate", "id 0012:5 done", false},
+                                      {22, 6, 3, "UVX_ObjectCreate", "second", false}}),
+              qortest::TraceLines());
 }
 
 TEST(Trace, NamedTraceOpensUnderItsName)
 {
+    qortest::CallLog calls;
     YAV::CTrace trace(7, 9, "QOR");
     trace.Trace(2, "f", "%d", 1);
-    EXPECT_STREQ("QOR", InitCall(0).name);
-    EXPECT_EQ(7u, Line(0).moduleId);
-    EXPECT_EQ(9u, Line(0).componentId);
+    ASSERT_EQ(1u, CountTraceCalls("traceapi_Init2"));
+    EXPECT_EQ(nlohmann::json("QOR"), TraceCalls("traceapi_Init2")[0].In("name"));
+    EXPECT_EQ(7u, TraceLineAt(0).moduleId);
+    EXPECT_EQ(9u, TraceLineAt(0).componentId);
 }
 
 TEST_F(TraceTest, VariadicSlotFormatsLikeTheFreeFunction)
 {
     YAV::ITrace& trace = m_trace;
     trace.Trace(2, "f", "%d-%s", 7, "x");
-    EXPECT_STREQ("7-x", Line(0).text);
+    EXPECT_EQ("7-x", TraceLineAt(0).text);
 }
 
 TEST_F(TraceTest, LongTextIsCutTo1023Characters)
 {
     const std::string text(1500, 'x');
     YAV::Trace(2, "f", "%s", text.c_str());
-    EXPECT_EQ(std::string(1023, 'x'), Line(0).text);
+    EXPECT_EQ(std::string(1023, 'x'), TraceLineAt(0).text);
 }
 
 TEST_F(TraceTest, NullFunctionSendsNothing)
 {
     YAV::Trace(2, nullptr, "text %d", 1);
-    EXPECT_EQ(1, k4tracer_InitCount());
-    EXPECT_EQ(0, k4tracer_LineCount());
+    EXPECT_EQ(1u, CountTraceCalls("traceapi_Init2"));
+    EXPECT_EQ(0u, qortest::TraceLines().size());
 }
 
 TEST_F(TraceTest, OutsideTextGoesAsText)
 {
     const char* outside = "100% done %s %n";
     YAV::Trace(4, "f", "%s", outside);
-    EXPECT_STREQ(outside, Line(0).text);
+    EXPECT_EQ(outside, TraceLineAt(0).text);
 }
 
 TEST_F(TraceTest, ExceptionLineShowsMessageCodeAndMethod)
@@ -218,11 +210,12 @@ TEST_F(TraceTest, ExceptionLineShowsMessageCodeAndMethod)
     };
     for (const Case& c : cases)
         YAV::TraceException(*c.e, c.level);
-    ASSERT_EQ(3, k4tracer_LineCount());
-    for (int i = 0; i < 3; ++i) {
-        K4TRACER_LINE line = Line(i);
+    const std::vector<TraceLine> lines = qortest::TraceLines();
+    ASSERT_EQ(3u, lines.size());
+    for (size_t i = 0; i < 3; ++i) {
+        const TraceLine& line = lines[i];
         EXPECT_EQ(cases[i].level, line.level);
-        EXPECT_STREQ(cases[i].file, line.function);
+        EXPECT_EQ(cases[i].file, line.function);
         EXPECT_EQ(cases[i].text, line.text);
         EXPECT_EQ(22u, line.moduleId);
     }
@@ -233,37 +226,39 @@ TEST_F(TraceTest, FailedOpenIsTriedAgainOnTheNextCall)
     k4tracer_SetInitSucceeds(0);
     YAV::Trace(2, "f", "lost");
     YAV::TraceException(YAV::CUnexpectedException(nullptr, "f.cpp", 1), 4);
-    EXPECT_EQ(2, k4tracer_InitCount());
-    EXPECT_EQ(0, k4tracer_LineCount());
+    EXPECT_EQ(2u, CountTraceCalls("traceapi_Init2"));
+    EXPECT_EQ(0u, qortest::TraceLines().size());
 
     k4tracer_SetInitSucceeds(1);
     YAV::Trace(2, "f", "kept");
-    EXPECT_EQ(3, k4tracer_InitCount());
-    ASSERT_EQ(1, k4tracer_LineCount());
-    EXPECT_STREQ("kept", Line(0).text);
+    EXPECT_EQ(3u, CountTraceCalls("traceapi_Init2"));
+    ASSERT_EQ(1u, qortest::TraceLines().size());
+    EXPECT_EQ("kept", TraceLineAt(0).text);
 }
 
 TEST(Trace, DestructorClosesAnOpenedTrace)
 {
+    qortest::CallLog calls;
     {
         YAV::CTrace unopened(22, 6, nullptr);
     }
-    EXPECT_EQ(0, k4tracer_DeInitCount());
+    EXPECT_EQ(0u, CountTraceCalls("traceapi_DeInit2"));
     {
         YAV::CTrace trace(22, 6, nullptr);
         trace.Trace(2, "f", "x");
     }
-    EXPECT_EQ(1, k4tracer_DeInitCount());
-    EXPECT_EQ(100, k4tracer_LastDeInitHandle());
+    const std::vector<LoggedCall> deInits = TraceCalls("traceapi_DeInit2");
+    ASSERT_EQ(1u, deInits.size());
+    EXPECT_EQ(100, deInits[0].In("handle"));
 }
 
 TEST_F(TraceTest, ClearedTraceIsNotCalledButStaysUsable)
 {
     YAV::ClearTrace();
     YAV::Trace(2, "f", "gone");
-    EXPECT_EQ(0, k4tracer_LineCount());
+    EXPECT_EQ(0u, qortest::TraceLines().size());
     m_trace.Trace(2, "f", "direct");
-    EXPECT_EQ(1, k4tracer_LineCount());
+    EXPECT_EQ(1u, qortest::TraceLines().size());
 }
 
 TEST_F(TraceTest, ConcurrentCallersOpenOnceAndLoseNoLine)
@@ -276,8 +271,8 @@ TEST_F(TraceTest, ConcurrentCallersOpenOnceAndLoseNoLine)
         });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(1, k4tracer_InitCount());
-    EXPECT_EQ(200, k4tracer_LineCount());
+    EXPECT_EQ(1u, CountTraceCalls("traceapi_Init2"));
+    EXPECT_EQ(200u, qortest::TraceLines().size());
 }
 
 TEST(ResourceHandles, AreKeptApart)

@@ -1,11 +1,13 @@
 // The location path in a folder where a library or an export is missing. The
 // folder's expectations come as compile definitions (see CMakeLists.txt). The
 // test imports neither library; it reaches the trace stand-in's control
-// interface by name when the library is there.
+// interface by name when the library is there, and reads its calls in the
+// call log.
 #include <gtest/gtest.h>
 
 #include "ModuleHolder.h"
 #include "RegistrySandbox.h"
+#include "TraceLines.h"
 #include "TraceLocation.h"
 
 namespace {
@@ -20,11 +22,6 @@ public:
         if (auto set = m_tracer.GetProc<void (*)(int, int)>("k4tracer_SetLevelReleased"))
             set(level, 0);
     }
-    int Count(const char* function) const
-    {
-        auto count = m_tracer.GetProc<int (*)()>(function);
-        return count ? count() : 0;
-    }
 
 private:
     YAV::CModuleHolder m_tracer;
@@ -32,6 +29,8 @@ private:
 
 class FallbackTest : public qortest::RegistryTest
 {
+protected:
+    qortest::CallLog m_calls;
 };
 
 } // namespace
@@ -51,6 +50,6 @@ TEST_F(FallbackTest, LocationTraceFallsBack)
     location.Trace("released %d", 1);
     location.level = 4;
     location.Trace("muted %d", 2);
-    EXPECT_EQ(EXPECT_LINES, tracer.Count("k4tracer_LineCount"));
-    EXPECT_EQ(EXPECT_SILENT_RECORDS, tracer.Count("k4tracer_SilentCount"));
+    EXPECT_EQ(EXPECT_LINES, qortest::TraceLines().size());
+    EXPECT_EQ(EXPECT_SILENT_RECORDS, qortest::TraceCalls("TraceMsgSilent").size());
 }

@@ -3,6 +3,7 @@
 
 #include "CallLog.h"
 #include "RegistrySandbox.h"
+#include "TraceLines.h"
 #include "TraceLocation.h"
 
 #include "classlib/cstring.h"
@@ -16,12 +17,11 @@ namespace {
 
 const char TRACE_KEY[] = "Software\\Norvela\\TAVR4\\2.0\\Trace";
 
-K4TRACER_LINE Line(int index)
-{
-    K4TRACER_LINE line{};
-    EXPECT_TRUE(k4tracer_GetLine(index, &line)) << index;
-    return line;
-}
+using qortest::LoggedCall;
+using qortest::CountTraceCalls;
+using qortest::TraceCalls;
+using qortest::TraceLineAt;
+using qortest::TraceLine;
 
 std::string Prefix(const char* function, const char* file, int line)
 {
@@ -65,16 +65,15 @@ TEST_F(LocationTest, TableBindsTheLibraryOnce)
     EXPECT_EQ(100, api.handle);
     EXPECT_FALSE(api.silent);
 
-    ASSERT_EQ(1, k4tracer_InitCount());
-    K4TRACER_INIT_CALL init{};
-    k4tracer_GetInitCall(0, &init);
-    EXPECT_TRUE(init.nameIsNull);
-    EXPECT_EQ(0, init.flags);
-    EXPECT_EQ(0, init.handleBefore);
-    EXPECT_TRUE(init.ownerIsNull);
+    const std::vector<LoggedCall> inits = TraceCalls("traceapi_Init2");
+    ASSERT_EQ(1u, inits.size());
+    EXPECT_TRUE(inits[0].In("name").is_null());
+    EXPECT_EQ(0, inits[0].In("flags"));
+    EXPECT_EQ(0, inits[0].In("handle"));
+    EXPECT_TRUE(inits[0].In("owner").is_null());
 
     EXPECT_EQ(&api, &GetTraceApi());
-    EXPECT_EQ(1, k4tracer_InitCount());
+    EXPECT_EQ(1u, CountTraceCalls("traceapi_Init2"));
     // The silent switch was asked for at location 18, base 1.
     const std::vector<qortest::LoggedCall> reads = m_calls.Of("SettingGetValue", "k4setlib");
     ASSERT_EQ(1u, reads.size());
@@ -87,8 +86,8 @@ TEST_F(LocationTest, TableIsBuiltOnceWhenThreadsRace)
     std::thread b([] { CTraceLocation(__FILE__, "b").Trace("b"); });
     a.join();
     b.join();
-    EXPECT_EQ(1, k4tracer_InitCount());
-    EXPECT_EQ(2, k4tracer_LineCount());
+    EXPECT_EQ(1u, CountTraceCalls("traceapi_Init2"));
+    EXPECT_EQ(2u, qortest::TraceLines().size());
 }
 
 TEST_F(LocationTest, ReleasedLevelSendsTheLocationAndTheFormattedLine)
@@ -98,17 +97,13 @@ TEST_F(LocationTest, ReleasedLevelSendsTheLocationAndTheFormattedLine)
     location.line = 120;
     location.Trace("value %d of %s, %I64x", 5, "x", 0x1234567890ull);
 
-    ASSERT_EQ(1, k4tracer_LineCount());
-    K4TRACER_LINE line = Line(0);
-    EXPECT_EQ(K4TRACER_LINE_FORMATTED, line.kind);
-    EXPECT_EQ(100, line.handle);
-    EXPECT_EQ(22u, line.moduleId);
-    EXPECT_EQ(6u, line.componentId);
-    EXPECT_EQ(3, line.level);
-    EXPECT_EQ(Prefix("CBlobVar::Read", "blob\\BlobVar.cpp", 120), line.function);
-    EXPECT_STREQ("value 5 of x, 1234567890", line.text);
-    EXPECT_EQ(Prefix("CBlobVar::Read", "blob\\BlobVar.cpp", 120), location.text);
-    EXPECT_EQ(0, k4tracer_SilentCount());
+    const std::vector<LoggedCall> formatted = TraceCalls("VTraceMsg2");
+    ASSERT_EQ(1u, formatted.size());
+    EXPECT_EQ(100, formatted[0].In("handle"));
+    const std::string prefix = Prefix("CBlobVar::Read", "blob\\BlobVar.cpp", 120);
+    EXPECT_EQ((std::vector<TraceLine>{{22, 6, 3, prefix, "value 5 of x, 1234567890", true}}), qortest::TraceLines());
+    EXPECT_EQ(prefix, location.text);
+    EXPECT_EQ(0u, CountTraceCalls("TraceMsgSilent"));
 }
 
 TEST_F(LocationTest, LocationPrefixIsCutTo511Characters)
@@ -116,7 +111,7 @@ TEST_F(LocationTest, LocationPrefixIsCutTo511Characters)
     const std::string function(600, 'f');
     CTraceLocation location("f.cpp", function.c_str());
     location.Trace("x");
-    EXPECT_EQ(std::string(511, 'f'), Line(0).function);
+    EXPECT_EQ(std::string(511, 'f'), TraceLineAt(0).function);
     EXPECT_EQ(511u, std::strlen(location.text));
 }
 
@@ -126,8 +121,8 @@ TEST_F(LocationTest, MutedLevelWithoutSilentSendsNothing)
     CTraceLocation location("f.cpp", "f");
     location.level = 4;
     location.Trace("muted %d", 1);
-    EXPECT_EQ(0, k4tracer_LineCount());
-    EXPECT_EQ(0, k4tracer_SilentCount());
+    EXPECT_TRUE(qortest::TraceLines().empty());
+    EXPECT_EQ(0u, CountTraceCalls("TraceMsgSilent"));
 }
 
 TEST_F(LocationTest, MutedLevelWithSilentOnSendsTheUnformattedRecord)
@@ -142,16 +137,16 @@ TEST_F(LocationTest, MutedLevelWithSilentOnSendsTheUnformattedRecord)
     location.line = 0x01020304;
     location.Trace(format.c_str(), 42);
 
-    EXPECT_EQ(0, k4tracer_LineCount());
-    ASSERT_EQ(1, k4tracer_SilentCount());
-    TRACE_SILENT_RECORD record;
-    std::memset(&record, 0xCC, sizeof record);
-    k4tracer_GetSilent(0, &record);
-    unsigned char expected[258] = {4, 0, 0, 0, 0x04, 0x03, 0x02, 0x01};
-    std::memcpy(expected + 8, file.data(), 100);
-    std::memcpy(expected + 108, function.data(), function.size());
-    std::memcpy(expected + 158, format.data(), 100);
-    EXPECT_EQ(0, std::memcmp(expected, &record, sizeof expected));
+    EXPECT_TRUE(qortest::TraceLines().empty());
+    const std::vector<LoggedCall> silent = TraceCalls("TraceMsgSilent");
+    ASSERT_EQ(1u, silent.size());
+    // The file and the format cut at their fields' widths, the function whole.
+    EXPECT_EQ((nlohmann::json{{"level", 4},
+                              {"line", 0x01020304},
+                              {"file", file.substr(0, 100)},
+                              {"function", function},
+                              {"format", format.substr(0, 100)}}),
+              silent[0].In("record"));
 }
 
 TEST_F(LocationTest, FailedInitLeavesTheLibraryUnbound)
@@ -167,8 +162,8 @@ TEST_F(LocationTest, FailedInitLeavesTheLibraryUnbound)
     EXPECT_EQ(0u, m_calls.Count("SettingGetValue", "k4setlib"));
     CTraceLocation location("f.cpp", "f");
     location.Trace("lost");
-    EXPECT_EQ(0, k4tracer_LineCount());
-    EXPECT_EQ(0, k4tracer_SilentCount());
+    EXPECT_TRUE(qortest::TraceLines().empty());
+    EXPECT_EQ(0u, CountTraceCalls("TraceMsgSilent"));
 }
 
 namespace {
@@ -176,7 +171,8 @@ namespace {
 void ExpectClosedAtExit()
 {
     // Runs after the module's exit handler, which was registered later.
-    if (k4tracer_DeInitCount() != 1 || k4tracer_LastDeInitHandle() != 100) {
+    const std::vector<LoggedCall> deInits = TraceCalls("traceapi_DeInit2");
+    if (deInits.size() != 1 || deInits[0].In("handle") != 100) {
         std::fprintf(stderr, "trace library not de-initialised at exit\n");
         std::_Exit(3);
     }
@@ -186,9 +182,11 @@ void ExpectClosedAtExit()
 
 TEST_F(LocationTest, ExitHandlerDeInitialisesTheLibrary)
 {
+    // The log stays on until after the check at exit (its end was registered before it).
+    static qortest::CallLog atExit;
     std::atexit(ExpectClosedAtExit);
     CTraceLocation("f.cpp", "f").Trace("x");
-    EXPECT_EQ(0, k4tracer_DeInitCount());
+    EXPECT_EQ(0u, CountTraceCalls("traceapi_DeInit2"));
 }
 
 TEST_P(SilentSwitchTest, FollowsTheSetting)
