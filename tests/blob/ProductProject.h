@@ -28,7 +28,7 @@ protected:
         ASSERT_EQ(0, q9sim_LoadFile(path.c_str())) << q9sim_LastError();
         Manager()->Clear();
         Manager()->SetFactory(CYavIecObjFactory::GetInstance());
-        qortest::CallLog::Clear();
+        qortest::CallLog::Forget("engine");
     }
     void TearDown() override
     {

@@ -101,7 +101,7 @@ TEST_F(ProductFactory, ANestedChartMakesItsTopLevelChartFirst)
 {
     CIecObject* pDeep = Find("CPU1/Tank/Sub/Deep");
     EXPECT_EQ(nullptr, pDeep->GetExtension(kBlobRecordKey));
-    qortest::CallLog::Clear();
+    qortest::CallLog::Forget("engine");
     // The charts above it are cached: finding them asks the engine nothing.
     CIecObject* pTank = Manager()->FindIecObject(Modela::COid(Id("CPU1/Tank"), false), IEC_OBJ_VEK);
     CIecObject* pSub = Manager()->FindIecObject(Modela::COid(Id("CPU1/Tank/Sub"), false), IEC_OBJ_VEK);
@@ -132,7 +132,7 @@ TEST_F(ProductFactory, ARecordReadsItsBlobAtItsFirstAccessor)
 {
     const ObjectId tank = Id("CPU1/Tank");
     StoreBlob(tank, RecordBlob(3, tank, {{"version", TextBody("V2.1")}}));
-    qortest::CallLog::Clear();
+    qortest::CallLog::Forget("engine");
     CIecObject* pTank = Find("CPU1/Tank");
     Find("CPU1/Tank/Ctrl/SP");
     EXPECT_EQ(0u, BlobCalls());

@@ -352,7 +352,7 @@ TEST_F(SymbolHelpOk, OkUpdatesAnExistingVariableOfNoOtherSymbol)
             SetFullPath("Tank.Alarm", fullPath);
         const ObjectId varId = Id("CPU1/Tank.Alarm");
         Iec_GlobalVar before = GlobalVarRecord("Tank.Alarm");
-        qortest::CallLog::Clear();
+        qortest::CallLog::Forget("engine");
 
         CDlgQORSymbolHelp dialog(host.hTop);
         Prepare(dialog, kChartInput, IEC_REAL);

@@ -169,7 +169,7 @@ protected:
             n += function != "gl_ErrorIdGet";
         return n;
     }
-    static void ClearCalls() { qortest::CallLog::Clear(); }
+    static void ClearCalls() { qortest::CallLog::Forget("engine"); }
 
     // The engine answers result to the nth call of function from now (about objectId, 0: any).
     static void Fault(const char* function, std::uint32_t number, unsigned nth = 1, ObjectId objectId = 0)

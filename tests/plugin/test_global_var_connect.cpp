@@ -147,7 +147,7 @@ protected:
         SetFullPath("Tank.Level", "_project.Tank.Level");
         SetFullPath("LevelAlias", "*");
         SetFullPath("Unknown", "*");
-        qortest::CallLog::Clear();
+        qortest::CallLog::Forget("engine");
         Initialize();
     }
 
@@ -585,7 +585,7 @@ TEST_F(GlobalVarConnectDialog, OkWithoutAChoiceTakesThePreselectedSymbolOrRefuse
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        qortest::CallLog::Clear();
+        qortest::CallLog::Forget("engine");
         const Outcome outcome = Connect(kBlockInput, c.text, 49, c.actions);
         EXPECT_EQ(2, outcome.status) << "the same name again, or cancelled";
         EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
@@ -677,7 +677,7 @@ TEST_F(GlobalVarConnectDialog, OkDuringAnAliasEditTakesTheEditFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(0, q9sim_LoadText(kProject)) << q9sim_LastError();
-        qortest::CallLog::Clear();
+        qortest::CallLog::Forget("engine");
         const Outcome outcome = Connect(kBlockInput, "''", 49, c.actions);
         EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
         EXPECT_EQ(c.status, outcome.status);
@@ -743,7 +743,7 @@ TEST_F(GlobalVarConnectDialog, AVariableRecordThatCannotBeReadRefusesOk)
         SCOPED_TRACE(c.what);
         SetFullPath("Tank.Level", "_project.Other.Level");   // another symbol's variable
         const ObjectId varId = Id("CPU1/Tank.Level");
-        qortest::CallLog::Clear();
+        qortest::CallLog::Forget("engine");
         const Outcome outcome = Connect(kBlockInput, "''", 49,
                                         {SelectSymbol("Plant.Tank.Level"), FaultsFromHere([&c, varId] {
                                              for (unsigned nth = 1; nth <= c.faults; ++nth)
